@@ -1,0 +1,36 @@
+// Key codes and the keyboard waits.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+using KeyCode = std::uint8_t;
+
+constexpr KeyCode KEY_BACKSPACE = 0x08;
+constexpr KeyCode KEY_ENTER = 0x0D;
+constexpr KeyCode KEY_ESC = 0x1B;
+constexpr KeyCode KEY_SPACE = 0x20;
+constexpr KeyCode KEY_F1 = 0xBB;
+constexpr KeyCode KEY_F2 = 0xBC;
+constexpr KeyCode KEY_F3 = 0xBD;
+constexpr KeyCode KEY_F4 = 0xBE;
+constexpr KeyCode KEY_F5 = 0xBF;
+constexpr KeyCode KEY_F6 = 0xC0;
+constexpr KeyCode KEY_F7 = 0xC1;
+constexpr KeyCode KEY_F8 = 0xC2;
+constexpr KeyCode KEY_F9 = 0xC3;
+constexpr KeyCode KEY_F10 = 0xC4;
+constexpr KeyCode KEY_ALT_F1 = 0xE8;
+
+// The keys that end the Communications Menu entry field besides Enter and Esc.
+inline constexpr std::string_view MENU_EXIT_KEYS = "\xBB\xBF\xC2\xC4\xE8";
+
+KeyCode getKey();  // blocks (idle) until a key is pressed
+bool keyWaiting();
+void waitForKey(KeyCode code);
+KeyCode waitEnterOrEsc();
+bool pollKey(KeyCode code);
+bool isExitKey(KeyCode code, std::string_view list);
+// Flushes the screen and sleeps until a key, a line wake-up or the time limit
+// (hundredths; negative for none). Every polling loop idles through this.
+void idleWait(int hundredths);

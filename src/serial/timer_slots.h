@@ -1,0 +1,42 @@
+// Five countdown slots on the time of day, the key-interruptible delay and
+// the time, date and connect-time texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr int TIMER_SLOT_COUNT = 5;
+constexpr int SLOT_LINE_WAIT = 0;
+constexpr int SLOT_TIMED_READ = 1;
+constexpr int SLOT_DELAY = 4;
+
+struct TimerSlot {
+    std::uint16_t startHour = 0;
+    std::uint16_t startMinute = 0;
+    std::uint16_t startSecond = 0;
+    std::uint16_t startHundredth = 0;
+    std::uint16_t duration = 0;
+};
+
+struct CallStart {
+    std::uint16_t hour = 0;
+    std::uint16_t minute = 0;
+    std::uint16_t second = 0;
+};
+
+extern TimerSlot timerSlots[TIMER_SLOT_COUNT];
+extern CallStart callStart;
+
+void startSlot(int slot, std::uint16_t hundredths);
+std::uint16_t slotElapsed(int slot);
+int slotRunning(int slot);
+// Hundredths left on a running slot (0 when it has run out); what an idle wait may sleep.
+std::uint16_t slotRemaining(int slot);
+// 0 when the time ran out, 1 as soon as a key is waiting (not consumed).
+int delay(std::uint16_t hundredths);
+
+void markCallStart();
+std::uint16_t callSeconds();
+std::string formatConnectTime();
+std::string formatTimeOfDay();
+std::string formatDate();

@@ -1,0 +1,38 @@
+// DOS-style file access as the program sees it. Names are DOS names ("\" or
+// "/" separate directories, a drive prefix such as "C:" is ignored, a name
+// that does not exist as written is looked up without regard to case, and the
+// directory "\QP5\" is the program's installed data directory). Handles are
+// small non-negative integers; every call reports failure with a negative result.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using FileHandle = int;
+constexpr FileHandle NO_FILE = -1;
+
+enum class OpenMode { READ, WRITE, READ_WRITE };
+enum class SeekFrom { START, CURRENT, END };
+
+class FileDevice {
+public:
+    virtual ~FileDevice() = default;
+    virtual FileHandle open(std::string_view name, OpenMode mode) = 0;
+    // Creates or truncates; ownerOnly makes the file readable and writable by its owner alone.
+    virtual FileHandle create(std::string_view name, bool ownerOnly) = 0;
+    virtual long read(FileHandle file, void* buffer, long count) = 0;
+    virtual long write(FileHandle file, const void* buffer, long count) = 0;
+    virtual long seek(FileHandle file, long offset, SeekFrom from) = 0;
+    virtual int close(FileHandle file) = 0;
+    virtual int remove(std::string_view name) = 0;
+    virtual int rename(std::string_view from, std::string_view to) = 0;
+    // The names (without directory) of the ordinary files matching a DOS
+    // wildcard pattern, which may carry a directory part.
+    virtual std::vector<std::string> match(std::string_view pattern) = 0;
+    virtual std::optional<std::string> environment(std::string_view name) = 0;
+};
+
+void setFileDevice(FileDevice* device);
+FileDevice& fileDevice();
