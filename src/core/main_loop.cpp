@@ -1,0 +1,93 @@
+#include "core/main_loop.h"
+
+#include "console/key_bar.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/windows.h"
+#include "core/command_line.h"
+#include "core/session_settings.h"
+#include "platform/critical_error.h"
+#include "script/communications_menu.h"
+#include "script/script_runner.h"
+#include "transfer/file_search.h"
+
+namespace {
+
+bool firstPass = true;
+
+void showTitle() {
+    showStatus("\x03Linkwell");
+    if (firstPass) {
+        moveCursor(screen.regionTop, 0);
+    } else {
+        enterMenuScreen();
+    }
+    firstPass = false;
+}
+
+void askRestartOrExit() {
+    blankKeyBar();
+    const int index = firstFreeWindow();
+    openMessageWindow(index, 1);
+    printMessage("       \x02" "F1\x02 Restart Linkwell                 \x02" "F10\x02 Exit Linkwell");
+    for (;;) {
+        const KeyCode key = getKey();
+        if (key == KEY_F1) break;
+        if (key == KEY_F10) {
+            callState.exitRequested = true;
+            break;
+        }
+    }
+    closeWindowAndBar(index);
+}
+
+void showLeaving() {
+    blankKeyBar();
+    showStatus("    Leaving Linkwell");
+}
+
+}  // namespace
+
+void endOfPass() {
+    const bool quiet = callState.menuAsked && !callState.callConnected;
+    if (!callState.exitRequested && !quiet) askRestartOrExit();
+    if (callState.exitRequested) {
+        showLeaving();
+        closeAllWindows();
+        moveCursor(KEY_BAR_ROW, 0);
+        callState.running = false;
+    } else {
+        callState.running = true;
+    }
+}
+
+void runPass() {
+    resetPassDefaults();
+    showTitle();
+    if (openControlFile()) {
+        runScript();
+        if (callState.proceed && callState.otherRequested) {
+            if (!chooseTelFile()) return;  // straight to the next pass
+            runScript();
+        }
+    }
+    endOfPass();
+}
+
+int runLinkwell(const std::vector<std::string>& arguments) {
+    installCriticalErrorHandler();
+    resetProgramDefaults();
+    resetPassDefaults();
+    readCommandLine(arguments, startupOptions);
+    initScreen(startupOptions.colourBlock, startupOptions.forceMono);
+    initWindows();
+    if (startupOptions.hostLaunched) {
+        setFileSearchVariables({"LWPATH", "PATH"}, true);
+    } else {
+        setFileSearchVariables({"PATH"}, false);
+    }
+    callState.running = true;
+    while (callState.running) runPass();
+    flushScreen();
+    return 0;
+}

@@ -1,0 +1,130 @@
+"""Drives the real linkwell binary in a pseudo-terminal and reads its screen.
+
+The program runs under pexpect with TERM set to a terminal that pyte can
+follow; every byte it writes is fed to a pyte screen, so tests look at rows,
+characters and colours as a user would. Keys are sent as the terminal sends
+them (sequences taken from the terminal description).
+"""
+import curses
+import os
+import shutil
+import signal
+import tempfile
+import time
+
+import pexpect
+import pyte
+
+TERM = "screen-256color"
+BINARY = os.environ.get("LINKWELL_BIN", os.path.join(
+    os.path.dirname(__file__), "..", "..", "build", "linkwell"))
+
+curses.setupterm(TERM, 1)
+
+
+def key(name):
+    """The bytes the terminal sends for a key: 'F1'..'F10', 'Enter', 'Esc', 'Backspace', 'Alt-F1'."""
+    fixed = {"Enter": b"\r", "Esc": b"\x1b", "Backspace": b"\x7f", "Alt-F1": b"\x1b[1;3P"}
+    if name in fixed:
+        return fixed[name]
+    if name.startswith("F"):
+        sequence = curses.tigetstr("kf" + name[1:])
+        if sequence:
+            return sequence
+    raise KeyError(name)
+
+
+class Linkwell:
+    """One running copy of the program in its own working directory."""
+
+    def __init__(self, args=(), rows=25, columns=80, files=None, env=None, cwd=None):
+        self.workdir = cwd or tempfile.mkdtemp(prefix="lw-e2e-")
+        self._own_workdir = cwd is None
+        for name, content in (files or {}).items():
+            with open(os.path.join(self.workdir, name), "wb") as f:
+                f.write(content if isinstance(content, bytes) else content.encode("latin-1"))
+        environment = dict(os.environ)
+        environment.update({"TERM": TERM, "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
+                            "PATH": os.environ.get("PATH", "/usr/bin:/bin")})
+        environment.update(env or {})
+        self.screen = pyte.Screen(columns, rows)
+        self.stream = pyte.ByteStream(self.screen)
+        self.child = pexpect.spawn(os.path.abspath(BINARY), list(args), cwd=self.workdir,
+                                   env=environment, dimensions=(rows, columns))
+
+    # --- reading the screen -------------------------------------------------
+    def pump(self, timeout=0.05):
+        """Feeds whatever the program wrote to the screen model."""
+        while True:
+            try:
+                data = self.child.read_nonblocking(65536, timeout=timeout)
+            except (pexpect.TIMEOUT, pexpect.EOF):
+                return
+            self.stream.feed(data)
+            timeout = 0.02
+
+    def row(self, number):
+        return "".join(self.screen.buffer[number][c].data for c in range(self.screen.columns))
+
+    def text(self):
+        return "\n".join(self.row(r) for r in range(self.screen.lines))
+
+    def cell(self, row, column):
+        return self.screen.buffer[row][column]
+
+    def wait_for(self, predicate, timeout=10, what="the expected screen"):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            self.pump()
+            if predicate():
+                return
+            if not self.child.isalive():
+                self.pump()
+                if predicate():
+                    return
+                break
+        raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, self.text()))
+
+    def wait_for_text(self, text, timeout=10):
+        self.wait_for(lambda: text in self.text(), timeout, repr(text))
+
+    def wait_for_row(self, number, text, timeout=10):
+        self.wait_for(lambda: text in self.row(number), timeout, "%r on row %d" % (text, number))
+
+    # --- typing -------------------------------------------------------------
+    def press(self, *names):
+        for name in names:
+            self.child.send(key(name))
+            self.pump(0.05)
+
+    def type(self, text):
+        self.child.send(text.encode("latin-1"))
+        self.pump(0.05)
+
+    def resize(self, rows, columns):
+        self.child.setwinsize(rows, columns)
+        self.screen.resize(rows, columns)
+        self.child.kill(signal.SIGWINCH)
+
+    # --- ending -------------------------------------------------------------
+    def wait_exit(self, timeout=10):
+        deadline = time.monotonic() + timeout
+        while self.child.isalive() and time.monotonic() < deadline:
+            self.pump(0.1)
+        self.pump()
+        if self.child.isalive():
+            raise AssertionError("program did not end; screen:\n" + self.text())
+        self.child.close()
+        return self.child.exitstatus
+
+    def close(self):
+        if self.child.isalive():
+            self.child.terminate(force=True)
+        if self._own_workdir:
+            shutil.rmtree(self.workdir, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()

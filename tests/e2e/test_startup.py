@@ -1,0 +1,65 @@
+"""Start-up, the pass loop's Restart/Exit question, colours and terminal size."""
+import unittest
+
+from harness import Linkwell
+
+MENU = "SAY Pick a service\r\nGOTO ?3\r\n"
+NO_QUESTION = "SAY Hello from the script\r\n"
+
+
+class StartupScreen(unittest.TestCase):
+    def test_title_centred_in_status_colour_and_menu_bar(self):
+        with Linkwell(files={"LINKWELL.SYS": MENU}) as lw:
+            lw.wait_for_row(24, "Help")
+            title = lw.row(0)
+            self.assertEqual(title.strip(), "Linkwell")
+            self.assertEqual(title.index("Linkwell"), (80 - len("Linkwell")) // 2)
+            cell = lw.cell(0, title.index("L"))
+            self.assertEqual((cell.fg, cell.bg), ("cyan", "blue"))
+            self.assertIn("Pick a service", lw.text())
+            bar = lw.row(24)
+            for label in ("F1", "Help", "Other", "Go online", "10", "Exit"):
+                self.assertIn(label, bar)
+            lw.press("Esc")
+            self.assertEqual(lw.wait_exit(), 0)
+
+    def test_lower_case_m_switch_forces_monochrome(self):
+        with Linkwell(args=["/m"], files={"LINKWELL.SYS": MENU}) as lw:
+            lw.wait_for_row(24, "Help")
+            cell = lw.cell(0, lw.row(0).index("L"))
+            self.assertEqual((cell.fg, cell.bg), ("black", "white"))
+            lw.press("F10")
+            self.assertEqual(lw.wait_exit(), 0)
+
+
+class RestartOrExit(unittest.TestCase):
+    def test_f1_starts_a_new_pass_and_f10_exits(self):
+        with Linkwell(files={"LINKWELL.SYS": NO_QUESTION}) as lw:
+            lw.wait_for_text("Restart Linkwell")
+            self.assertIn("Hello from the script", lw.text())
+            lw.press("Enter", "F5")  # ignored at the question
+            lw.pump(0.3)
+            self.assertIn("Restart Linkwell", lw.text())
+            lw.press("F1")
+            lw.wait_for(lambda: "Restart Linkwell" not in lw.text(), what="a new pass")
+            lw.wait_for_text("Restart Linkwell")
+            lw.press("F10")
+            self.assertEqual(lw.wait_exit(), 0)
+            self.assertIn("Leaving Linkwell", lw.row(0))
+
+
+class TerminalSize(unittest.TestCase):
+    def test_small_terminal_shows_message_until_enlarged(self):
+        with Linkwell(rows=20, columns=60, files={"LINKWELL.SYS": MENU}) as lw:
+            lw.wait_for_text("80x25")
+            self.assertTrue(lw.child.isalive())
+            lw.resize(25, 80)
+            lw.wait_for_row(24, "Help")
+            self.assertEqual(lw.row(0).strip(), "Linkwell")
+            self.assertIn("Pick a service", lw.text())
+            lw.press("Esc")
+            self.assertEqual(lw.wait_exit(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
