@@ -7,6 +7,10 @@
 
 #include "console/keyboard.h"
 
+// A field of width 0 runs up to this column, just left of the message
+// window's divider.
+constexpr int FIELD_END_COLUMN = 69;
+
 // Returns the key that ended the input, 0 for Enter on an empty buffer.
 int lineInput(std::string& buffer, int width, std::string_view exitKeys);
 int commandLineInput(std::string& buffer, int limit);

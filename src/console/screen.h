@@ -38,6 +38,7 @@ inline constexpr std::string_view STATUS_SEPARATOR = " \xB3 ";
 struct AttributeTable {
     std::array<std::uint8_t, ATTRIBUTE_SLOTS> slot{};
     std::uint8_t ansiBase = 0x07;  // slot 0 as set up at start-up
+    bool fromColourBlock = false;  // the colours were handed over on the command line
 };
 
 struct CursorPosition {
@@ -132,3 +133,5 @@ void flushScreen();
 // The call's status line is redrawn after showStatusAndWait; the call layer
 // installs its redraw here (until then nothing is redrawn).
 void setCallStatusRedraw(void (*redraw)());
+// Runs the installed redraw, if any (screens that return to the call use it).
+void redrawCallStatus();

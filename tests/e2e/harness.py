@@ -41,8 +41,7 @@ class Linkwell:
         self.workdir = cwd or tempfile.mkdtemp(prefix="lw-e2e-")
         self._own_workdir = cwd is None
         for name, content in (files or {}).items():
-            with open(os.path.join(self.workdir, name), "wb") as f:
-                f.write(content if isinstance(content, bytes) else content.encode("latin-1"))
+            self.write_file(name, content)
         environment = dict(os.environ)
         environment.update({"TERM": TERM, "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
                             "PATH": os.environ.get("PATH", "/usr/bin:/bin")})
@@ -51,6 +50,10 @@ class Linkwell:
         self.stream = pyte.ByteStream(self.screen)
         self.child = pexpect.spawn(os.path.abspath(BINARY), list(args), cwd=self.workdir,
                                    env=environment, dimensions=(rows, columns))
+
+    def write_file(self, name, content):
+        with open(os.path.join(self.workdir, name), "wb") as f:
+            f.write(content if isinstance(content, bytes) else content.encode("latin-1"))
 
     # --- reading the screen -------------------------------------------------
     def pump(self, timeout=0.05):

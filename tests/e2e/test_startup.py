@@ -4,7 +4,8 @@ import unittest
 from harness import Linkwell
 
 MENU = "SAY Pick a service\r\nGOTO ?3\r\n"
-NO_QUESTION = "SAY Hello from the script\r\n"
+# Blank lines first: the Restart/Exit window covers rows 1 to 5.
+NO_QUESTION = "SAY\r\n" * 6 + "SAY Hello from the script\r\n"
 
 
 class StartupScreen(unittest.TestCase):
@@ -40,8 +41,10 @@ class RestartOrExit(unittest.TestCase):
             lw.press("Enter", "F5")  # ignored at the question
             lw.pump(0.3)
             self.assertIn("Restart Linkwell", lw.text())
+            # A new pass runs the control file from its top again.
+            lw.write_file("LINKWELL.SYS", NO_QUESTION.replace("Hello from the script", "Second pass"))
             lw.press("F1")
-            lw.wait_for(lambda: "Restart Linkwell" not in lw.text(), what="a new pass")
+            lw.wait_for_text("Second pass")
             lw.wait_for_text("Restart Linkwell")
             lw.press("F10")
             self.assertEqual(lw.wait_exit(), 0)

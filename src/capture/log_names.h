@@ -1,0 +1,14 @@
+// The names of the logfile, its work file and its saved copy.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The logfile's directory and base name with another extension (".$$$",
+// ".SAV", ".OLD"). The base name is cut to 8 characters when the name has a
+// directory.
+std::string logNameWithExtension(std::string_view logFile, std::string_view extension);
+
+// LOGFIL: the logfile becomes `name` (cut to 60) and its work file and saved
+// copy take its directory and base name.
+void setLogFileName(std::string_view name);

@@ -1,0 +1,54 @@
+#include "console/keyboard.h"
+
+#include "console/keyboard_device.h"
+#include "console/screen.h"
+
+namespace {
+
+KeyboardDevice* keyboard = nullptr;
+
+}  // namespace
+
+void setKeyboardDevice(KeyboardDevice* device) {
+    keyboard = device;
+}
+
+KeyCode getKey() {
+    while (!keyboard->keyWaiting()) {
+        flushScreen();
+        keyboard->waitForActivity(-1);
+    }
+    return keyboard->takeKey();
+}
+
+bool keyWaiting() {
+    return keyboard->keyWaiting();
+}
+
+void waitForKey(KeyCode code) {
+    while (getKey() != code) {
+    }
+}
+
+KeyCode waitEnterOrEsc() {
+    for (;;) {
+        KeyCode key = getKey();
+        if (key == KEY_ENTER || key == KEY_ESC) return key;
+    }
+}
+
+bool pollKey(KeyCode code) {
+    if (!keyWaiting()) return false;
+    return getKey() == code;
+}
+
+bool isExitKey(KeyCode code, std::string_view list) {
+    if (code == KEY_ENTER || code == KEY_ESC) return true;
+    if (code >= 'a' && code <= 'z') code = static_cast<KeyCode>(code - 'a' + 'A');
+    return list.find(static_cast<char>(code)) != std::string_view::npos;
+}
+
+void idleWait(int hundredths) {
+    flushScreen();
+    keyboard->waitForActivity(hundredths);
+}

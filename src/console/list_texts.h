@@ -1,0 +1,14 @@
+// The list boxes that the program puts up with showList.
+#pragma once
+
+#include "console/prompts.h"
+
+// The DOS command is read at the end of the last line.
+extern const MessageList DOS_COMMAND_LIST;
+// Chosen from with the keys "12345".
+extern const MessageList SNAPSHOT_MENU_LIST;
+extern const MessageList LOGFILE_ERROR_LIST;
+// Shown when the number to dial is empty; waits for Esc.
+extern const MessageList MISSING_NUMBER_LIST;
+// The name of the .TEL file is read at the end of the last line.
+extern const MessageList CONTROL_FILE_LIST;

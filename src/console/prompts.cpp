@@ -1,0 +1,120 @@
+#include "console/prompts.h"
+
+#include <string>
+
+#include "console/key_bar.h"
+#include "console/screen.h"
+#include "console/windows.h"
+#include "script/file_name.h"
+#include "serial/timer_slots.h"
+#include "transfer/file_search.h"
+
+namespace {
+
+// Names shown after a message are cut to this length.
+constexpr std::size_t SHOWN_NAME_LENGTH = 30;
+// The notice window is always window 1.
+constexpr int NOTICE_WINDOW = 1;
+
+KeyCode upperCase(KeyCode key) {
+    return key >= 'a' && key <= 'z' ? static_cast<KeyCode>(key - 'a' + 'A') : key;
+}
+
+}  // namespace
+
+void showNotice(std::string_view text) {
+    openMessageWindow(NOTICE_WINDOW, 2);
+    printAt(2, 72, "Press");
+    printAt(3, 2, text);
+    waitForKey(KEY_ESC);
+    closeWindowAndBar(NOTICE_WINDOW);
+}
+
+void showNoticeWithName(std::string_view prefix, std::string_view name) {
+    std::string text(prefix);
+    text += name.substr(0, SHOWN_NAME_LENGTH);
+    showNotice(text);
+}
+
+int askYesNo(std::string_view question) {
+    int index = firstFreeWindow();
+    openMessageWindow(index, 1);
+    printMessage(question);
+    printMessage(" (\x02Y\x02 or \x02N\x02) ");
+    syncCursor();
+    KeyCode answer;
+    do {
+        answer = upperCase(getKey());
+    } while (answer != 'Y' && answer != 'N');
+    echoChar(answer, true);
+    delay(15);
+    closeWindowAndBar(index);
+    drawExitBar();
+    return answer == 'Y' ? 1 : 0;
+}
+
+int confirmOverwrite(std::string_view name) {
+    std::string question = "\t";
+    question += name;
+    question += " already exists.  Overwrite? ";
+    return askYesNo(question);
+}
+
+int promptInWindow(std::string_view prompt, std::string& buffer, int width, std::string_view exitKeys) {
+    int index = firstFreeWindow();
+    openMessageWindow(index, 2);
+    printMessage(prompt);
+    if (width == 0) width = FIELD_END_COLUMN - screen.column;
+    int result = lineInput(buffer, width, exitKeys);
+    closeWindowAndBar(index);
+    return result;
+}
+
+int promptForText(std::string_view prompt, std::string& buffer) {
+    buffer.clear();
+    return promptInWindow(prompt, buffer, 0, "");
+}
+
+// Asks until the answer is Esc, an empty Enter, a pattern that matches a file
+// (when wildcards are allowed) or a usable file name, which the buffer then
+// holds in its normalised form.
+int promptForFileName(std::string_view prompt, std::string& buffer, bool wildcards) {
+    pushCursor();
+    int result;
+    for (;;) {
+        result = promptForText(prompt, buffer);
+        if (result == KEY_ESC || result == 0) break;
+
+        if (wildcards && buffer.find('*') != std::string::npos) {
+            std::string found = buffer;
+            if (findFirstFile(found)) break;
+            showNoticeWithName("       Couldn't find file: ", buffer);
+            continue;
+        }
+        std::string normalised;
+        if (isValidFileName(buffer, normalised)) {
+            buffer = normalised;
+            break;
+        }
+        showNoticeWithName("               Invalid filename: ", buffer);
+    }
+    popCursor();
+    return result;
+}
+
+int askSnapshotNumber(std::string_view prompt) {
+    int index = firstFreeWindow();
+    openMessageWindow(index, 2);
+    printMessage(prompt);
+    syncCursor();
+    drawKeyBarFrame();
+    setKeyLabel(6, "Num 1 ");
+    KeyCode key;
+    for (;;) {
+        key = getKey();
+        if (key == KEY_F6) key = '1';
+        if ((key >= '1' && key <= '5') || key == KEY_ESC) break;
+    }
+    closeWindowAndBar(index);
+    return key == KEY_ESC ? 0xFF : key - '0';
+}

@@ -1,0 +1,9 @@
+// Code page 437, the PC's character set, as Unicode.
+#pragma once
+
+#include <cstdint>
+
+// The Unicode character that shows the glyph (NUL shows as a blank).
+char32_t cp437ToUnicode(std::uint8_t character);
+// A plain ASCII stand-in for terminals that cannot show Unicode.
+char cp437ToAscii(std::uint8_t character);

@@ -1,0 +1,70 @@
+#define NCURSES_WIDECHAR 1
+#include "host/curses_keys.h"
+
+#include <curses.h>
+
+namespace {
+
+constexpr int SCAN = 0x80;
+
+struct KeyEntry {
+    int key;
+    int code;
+};
+
+// Editing keys with their PC scan codes.
+constexpr KeyEntry EDITING_KEYS[] = {
+    {KEY_BACKSPACE, 0x08},     {KEY_ENTER, 0x0D},         {KEY_UP, SCAN + 0x48},
+    {KEY_DOWN, SCAN + 0x50},   {KEY_LEFT, SCAN + 0x4B},   {KEY_RIGHT, SCAN + 0x4D},
+    {KEY_HOME, SCAN + 0x47},   {KEY_END, SCAN + 0x4F},    {KEY_PPAGE, SCAN + 0x49},
+    {KEY_NPAGE, SCAN + 0x51},  {KEY_IC, SCAN + 0x52},     {KEY_DC, SCAN + 0x53},
+    {KEY_BTAB, SCAN + 0x0F},
+};
+
+// Function-key groups as terminals number them (xterm: 13..24 with Shift,
+// 25..36 with Ctrl, 49..60 with Alt) and the PC scan code of their F1.
+struct FunctionGroup {
+    int firstCurses;
+    int firstScan;
+};
+constexpr FunctionGroup FUNCTION_GROUPS[] = {{1, 0x3B}, {13, 0x54}, {25, 0x5E}, {49, 0x68}};
+
+}  // namespace
+
+int pcKeyForCharacter(unsigned character) {
+    if (character == 0x7F || character == 0x08) return 0x08;
+    if (character == 0) return SCAN + 0x03;  // Ctrl-@
+    if (character < 0x80) return static_cast<int>(character);
+    return -1;
+}
+
+int pcKeyForCursesKey(int key) {
+    for (const KeyEntry& entry : EDITING_KEYS)
+        if (entry.key == key) return entry.code;
+    for (const FunctionGroup& group : FUNCTION_GROUPS) {
+        const int n = key - KEY_F(group.firstCurses);
+        if (n >= 0 && n < 10) return SCAN + group.firstScan + n;
+    }
+    return -1;
+}
+
+void defineExtraKeySequences() {
+    struct Sequence {
+        const char* bytes;
+        int key;
+    };
+    static const Sequence sequences[] = {
+        {"\033[1;3P", KEY_F(49)}, {"\033O3P", KEY_F(49)},  // Alt-F1, xterm style
+        {"\033[11~", KEY_F(1)},   {"\033[12~", KEY_F(2)},   {"\033[13~", KEY_F(3)},
+        {"\033[14~", KEY_F(4)},   {"\033OP", KEY_F(1)},     {"\033OQ", KEY_F(2)},
+        {"\033OR", KEY_F(3)},     {"\033OS", KEY_F(4)},     {"\033[15~", KEY_F(5)},
+        {"\033[17~", KEY_F(6)},   {"\033[18~", KEY_F(7)},   {"\033[19~", KEY_F(8)},
+        {"\033[20~", KEY_F(9)},   {"\033[21~", KEY_F(10)},  {"\033[A", KEY_UP},
+        {"\033[B", KEY_DOWN},     {"\033[C", KEY_RIGHT},    {"\033[D", KEY_LEFT},
+        {"\033[H", KEY_HOME},     {"\033[F", KEY_END},      {"\033OA", KEY_UP},
+        {"\033OB", KEY_DOWN},     {"\033OC", KEY_RIGHT},    {"\033OD", KEY_LEFT},
+        {"\033OH", KEY_HOME},     {"\033OF", KEY_END},
+    };
+    for (const Sequence& sequence : sequences)
+        if (key_defined(sequence.bytes) == 0) define_key(sequence.bytes, sequence.key);
+}

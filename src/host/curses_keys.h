@@ -1,0 +1,10 @@
+// PC key codes for what curses reads: 0x80 plus the PC scan code for keys
+// without an ASCII byte. -1 for keys the program has no code for.
+#pragma once
+
+int pcKeyForCharacter(unsigned character);
+int pcKeyForCursesKey(int key);
+
+// Sequences that common terminals send but their descriptions may not list;
+// taught to curses for the keys it does not know yet.
+void defineExtraKeySequences();

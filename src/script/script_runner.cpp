@@ -1,0 +1,73 @@
+#include "script/script_runner.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "console/prompts.h"
+#include "core/session_settings.h"
+#include "script/control_file.h"
+#include "script/statement_handlers.h"
+
+namespace {
+
+// "?" or "?n": the digits after the question mark give the field's width,
+// held like every number of the script in 16 bits.
+int questionWidth(std::string_view value) {
+    int width = 0;
+    for (std::size_t i = 1; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+        width = std::min(width * 10 + (value[i] - '0'), static_cast<int>(INT16_MAX));
+    }
+    return width;
+}
+
+// Takes the statement's value from the menu entry field. False when the
+// script stops instead (Esc, F10 or F5).
+bool askForValue(Statement& statement) {
+    callState.otherRequested = false;
+    std::string typed;
+    std::string upper;
+    const int result = menuEntryField(typed, upper, questionWidth(statement.upper.view()));
+    if (result == MENU_CANCELLED) {
+        callState.exitRequested = true;
+        stop(controlFile);
+        return false;
+    }
+    if (result == MENU_OTHER) {
+        callState.otherRequested = true;
+        stop(controlFile);
+        return false;
+    }
+    statement.raw = typed;
+    statement.upper = upper;
+    return true;
+}
+
+}  // namespace
+
+void loadScript(FileHandle file) {
+    stop(controlFile);
+    pushScriptFile(controlFile, file);
+}
+
+void runScript() {
+    controlFile.held.clear();
+    Statement statement;
+    while (controlFile.fileCount > 0) {
+        if (!readStatement(controlFile, statement)) {
+            closeCurrentFile(controlFile);
+            continue;
+        }
+        if (statement.upper.view().starts_with('?') && statement.keyword != Keyword::WAIT) {
+            if (askForValue(statement)) executeStatement(statement);
+        } else {
+            if (statement.upper == "!") {
+                statement.upper = controlFile.held.view();
+                statement.raw = controlFile.held.view();
+            }
+            executeStatement(statement);
+        }
+        if (callState.exitRequested) callState.proceed = false;
+        // A statement that stopped the script has closed every file.
+    }
+}

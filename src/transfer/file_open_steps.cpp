@@ -1,0 +1,48 @@
+#include "console/prompts.h"
+#include "transfer/file_search.h"
+
+namespace {
+constexpr std::string_view NOT_FOUND = "       Couldn't find file: ";
+constexpr std::string_view NOT_CREATED = "       Unable to create file ";
+
+int closeAndAnswerFound(FileHandle handle, std::string_view name) {
+    if (handle < 0) {
+        showNoticeWithName(NOT_FOUND, name);
+        return 0;
+    }
+    fileDevice().close(handle);
+    return 1;
+}
+}  // namespace
+
+FileHandle openToSend(std::string_view name) {
+    FileHandle handle = fileDevice().open(name, OpenMode::READ);
+    if (handle < 0) {
+        showNoticeWithName(NOT_FOUND, name);
+        return NO_FILE;
+    }
+    return handle;
+}
+
+FileHandle createToReceive(std::string_view name) {
+    FileHandle existing = fileDevice().open(name, OpenMode::WRITE);
+    if (existing >= 0) {
+        fileDevice().close(existing);
+        if (!confirmOverwrite(name))
+            return NO_FILE;
+    }
+    FileHandle handle = fileDevice().create(name, false);
+    if (handle < 0) {
+        showNoticeWithName(NOT_CREATED, name);
+        return NO_FILE;
+    }
+    return handle;
+}
+
+int checkReadable(std::string_view name) {
+    return closeAndAnswerFound(fileDevice().open(name, OpenMode::READ), name);
+}
+
+int checkFindable(std::string_view name) {
+    return closeAndAnswerFound(openWithSearch(name, OpenMode::READ), name);
+}

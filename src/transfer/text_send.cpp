@@ -1,0 +1,62 @@
+#include "transfer/text_send.h"
+
+#include <string>
+
+#include "console/key_bar.h"
+#include "console/keyboard.h"
+#include "console/prompts.h"
+#include "console/screen.h"
+#include "core/session_settings.h"
+#include "transfer/file_search.h"
+
+TextSend textSend;
+
+namespace {
+
+constexpr std::string_view FILE_NOT_FOUND = "    File not found: \x02";
+
+void closeSendFile() {
+    if (textSend.file >= 0) fileDevice().close(textSend.file);
+    textSend.file = NO_FILE;
+}
+
+}  // namespace
+
+int askSendFile(std::string_view prompt) {
+    for (;;) {
+        std::string name{settings.sendFileName.view()};
+        const int result = promptForFileName(prompt, name, false);
+        settings.sendFileName = name;
+        if (result == KEY_ESC || result == 0) {
+            if (callState.callConnected) {
+                redrawCallStatus();
+                drawOnlineKeyBar();
+            }
+            return 0;
+        }
+        const FileHandle file = openWithSearch(settings.sendFileName, OpenMode::READ);
+        if (file >= 0) {
+            fileDevice().close(file);
+            return 1;
+        }
+        showNoticeWithName(FILE_NOT_FOUND, settings.sendFileName);
+    }
+}
+
+int openSendFile() {
+    // A send prepared earlier in the pass gives way to this one.
+    closeSendFile();
+    const FileHandle file = openWithSearch(settings.sendFileName, OpenMode::READ);
+    if (file < 0) {
+        showNoticeWithName(FILE_NOT_FOUND, settings.sendFileName);
+        callState.fileSendActive = false;
+        return 0;
+    }
+    textSend.file = file;
+    callState.fileSendActive = true;
+    return 1;
+}
+
+void resetTextSend() {
+    closeSendFile();
+}

@@ -1,0 +1,343 @@
+// The curses console on a real pseudo-terminal: key decoding, drawing,
+// resizing, wake-ups, losing the terminal and giving it back on a signal.
+#include "host/curses_console.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "host/cp437.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A pseudo-terminal whose far end is read continuously into `output`.
+class Pty {
+public:
+    Pty(int columns, int rows) {
+        winsize size{};
+        size.ws_col = static_cast<unsigned short>(columns);
+        size.ws_row = static_cast<unsigned short>(rows);
+        if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) master = slave = -1;
+        reader = std::thread([this] { drain(); });
+    }
+    ~Pty() {
+        stopping = true;
+        reader.join();
+        if (master >= 0) close(master);
+        if (slave >= 0) close(slave);
+    }
+
+    void type(const std::string& bytes) const {
+        ssize_t written = write(master, bytes.data(), bytes.size());
+        (void)written;
+    }
+    void resize(int columns, int rows) const {
+        winsize size{};
+        size.ws_col = static_cast<unsigned short>(columns);
+        size.ws_row = static_cast<unsigned short>(rows);
+        ioctl(master, TIOCSWINSZ, &size);
+    }
+    // Waits (up to a generous bound) until the terminal has been sent the text.
+    bool received(const std::string& text) {
+        for (auto until = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < until;) {
+            {
+                std::lock_guard lock(mutex);
+                if (output.find(text) != std::string::npos) return true;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+    void forget() {
+        std::lock_guard lock(mutex);
+        output.clear();
+    }
+
+    int master = -1;
+    int slave = -1;
+
+private:
+    void drain() {
+        char buffer[4096];
+        while (!stopping) {
+            pollfd fd{master, POLLIN, 0};
+            if (poll(&fd, 1, 10) <= 0 || (fd.revents & POLLIN) == 0) continue;
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) continue;
+            std::lock_guard lock(mutex);
+            output.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+
+    std::atomic<bool> stopping{false};
+    std::mutex mutex;
+    std::string output;
+    std::thread reader;
+};
+
+std::string utf8(char32_t c) {
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | (c >> 6));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | (c >> 12));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+// Keys that arrive within a generous bound; stops once `count` have come.
+std::vector<int> readKeys(CursesConsole& console, std::size_t count) {
+    std::vector<int> keys;
+    for (int round = 0; round < 500 && keys.size() < count; ++round) {
+        console.waitForActivity(1);
+        while (console.keyWaiting()) keys.push_back(console.takeKey());
+    }
+    return keys;
+}
+
+std::vector<Cell> frameWith(int row, int column, const std::string& text, std::uint8_t attribute = 0x07) {
+    std::vector<Cell> cells(SCREEN_ROWS * SCREEN_COLUMNS, 0x0720);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        cells[row * SCREEN_COLUMNS + column + i] = static_cast<Cell>(static_cast<std::uint8_t>(text[i]) | attribute << 8);
+    return cells;
+}
+
+TEST(CursesConsoleTest, DecodesTerminalKeysToPcKeyCodes) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<int> keys;
+    } cases[] = {
+        {"F1", "\033OP", {0xBB}},
+        {"F5 and F10", "\033[15~\033[21~", {0xBF, 0xC4}},
+        {"Alt-F1 as xterm sends it", "\033[1;3P", {0xE8}},
+        {"Alt-F1 as Esc before F1", "\033\033OP", {0xE8}},
+        {"Backspace as DEL and as ^H", "\x7f\x08", {0x08, 0x08}},
+        {"Enter", "\r", {0x0D}},
+        {"letters and controls", "aZ\x03", {'a', 'Z', 0x03}},
+        {"Esc alone", "\033", {0x1B}},
+        {"Esc before a letter", "\033x", {0x1B, 'x'}},
+        {"arrow keys carry PC scan codes", "\033OA\033OB", {0xC8, 0xD0}},
+        {"arrow keys from a terminal in cursor mode", "\033[A\033[D", {0xC8, 0xCB}},
+        {"F1 as rxvt and PuTTY send it", "\033[11~", {0xBB}},
+    };
+    Pty pty(80, 25);
+    ASSERT_GE(pty.master, 0);
+    CursesConsole console(pty.slave, pty.slave);
+    ASSERT_TRUE(console.start("xterm", false));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pty.type(c.bytes);
+        EXPECT_EQ(readKeys(console, c.keys.size()), c.keys);
+        EXPECT_FALSE(console.keyWaiting());
+    }
+    console.stop();
+}
+
+TEST(CursesConsoleTest, KeyWaitingDoesNotConsume) {
+    Pty pty(80, 25);
+    CursesConsole console(pty.slave, pty.slave);
+    ASSERT_TRUE(console.start("xterm", false));
+    pty.type("q");
+    for (int round = 0; round < 500 && !console.keyWaiting(); ++round) console.waitForActivity(1);
+    EXPECT_TRUE(console.keyWaiting());
+    EXPECT_TRUE(console.keyWaiting());
+    console.waitForActivity(-1);  // returns at once: a key waits
+    EXPECT_EQ(console.takeKey(), 'q');
+    EXPECT_FALSE(console.keyWaiting());
+}
+
+TEST(CursesConsoleTest, WakeEndsAWaitWithoutAKey) {
+    Pty pty(80, 25);
+    CursesConsole console(pty.slave, pty.slave);
+    ASSERT_TRUE(console.start("xterm", false));
+    // Should the wake-up be lost, a key typed much later ends the wait instead.
+    std::atomic<bool> woken{false};
+    std::thread watchdog([&] {
+        for (auto until = std::chrono::steady_clock::now() + 3s; !woken && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(5ms);
+        if (!woken) pty.type("k");
+    });
+    std::thread waker([&] {
+        std::this_thread::sleep_for(20ms);
+        console.wake();
+    });
+    console.waitForActivity(-1);
+    woken = true;
+    EXPECT_FALSE(console.keyWaiting()) << "the wait ended by the wake-up, not by a key";
+    waker.join();
+    watchdog.join();
+}
+
+TEST(CursesConsoleTest, ColourDependsOnTheTerminal) {
+    struct Case {
+        const char* type;
+        bool colour;
+    } cases[] = {{"xterm", true}, {"xterm-256color", true}, {"vt100", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Pty pty(80, 25);
+        CursesConsole console(pty.slave, pty.slave);
+        ASSERT_TRUE(console.start(c.type, false));
+        EXPECT_EQ(console.hasColour(), c.colour);
+    }
+}
+
+TEST(CursesConsoleTest, DrawsCodePage437AsUnicode) {
+    Pty pty(80, 25);
+    CursesConsole console(pty.slave, pty.slave);
+    ASSERT_TRUE(console.start("xterm", false));
+    const std::string text = "\xDA\xC4\xBF caf\x82 \x11\xC4\xD9";
+    const auto frame = frameWith(3, 10, text, 0x17);
+    console.present(frame.data(), 3, 10);
+    std::string expected;
+    for (char c : text) expected += utf8(cp437ToUnicode(static_cast<std::uint8_t>(c)));
+    EXPECT_TRUE(pty.received(expected)) << expected;
+    EXPECT_TRUE(pty.received(utf8(U'\u250C') + utf8(U'\u2500') + utf8(U'\u2510')));
+}
+
+TEST(CursesConsoleTest, AFrameHeldBackIsDrawnBeforeTheNextWait) {
+    Pty pty(80, 25);
+    CursesConsole console(pty.slave, pty.slave);
+    ASSERT_TRUE(console.start("xterm", false));
+    for (int i = 0; i < 50; ++i) {
+        const auto frame = frameWith(5, i, "busy");
+        console.present(frame.data(), 5, 0);
+    }
+    const auto last = frameWith(9, 0, "LAST-FRAME-TEXT");
+    console.present(last.data(), 9, 0);
+    console.waitForActivity(0);
+    EXPECT_TRUE(pty.received("LAST-FRAME-TEXT"));
+}
+
+TEST(CursesConsoleTest, SmallTerminalShowsAMessageUntilEnlarged) {
+    Pty pty(79, 30);
+    CursesConsole console(pty.slave, pty.slave);
+    ASSERT_TRUE(console.start("xterm", false));
+    const auto frame = frameWith(12, 5, "FRAME-CONTENT");
+    console.present(frame.data(), 0, 0);
+    EXPECT_TRUE(pty.received("Linkwell needs a terminal of at least 80x25; this one is 79x30."));
+    pty.forget();
+
+    pty.resize(100, 30);
+    raise(SIGWINCH);
+    console.waitForActivity(1);
+    EXPECT_TRUE(pty.received("FRAME-CONTENT")) << "the last frame is drawn once there is room";
+    EXPECT_FALSE(console.keyWaiting()) << "a resize is not a key";
+
+    pty.forget();
+    pty.resize(70, 25);
+    raise(SIGWINCH);
+    console.waitForActivity(1);
+    EXPECT_TRUE(pty.received("this one is 70x25"));
+}
+
+TEST(CursesConsoleTest, SuspendGivesTheTerminalToAChildAndResumeRedraws) {
+    Pty pty(80, 25);
+    CursesConsole console(pty.slave, pty.slave);
+    ASSERT_TRUE(console.start("xterm", false));
+    const auto frame = frameWith(7, 3, "BEFORE-SHELL");
+    console.present(frame.data(), 0, 0);
+    ASSERT_TRUE(pty.received("BEFORE-SHELL"));
+    termios mode{};
+    tcgetattr(pty.slave, &mode);
+    EXPECT_EQ(mode.c_lflag & ICANON, 0u);
+
+    console.suspend();
+    tcgetattr(pty.slave, &mode);
+    EXPECT_NE(mode.c_lflag & ICANON, 0u) << "the child gets a normal terminal";
+    pty.forget();
+    console.resume();
+    tcgetattr(pty.slave, &mode);
+    EXPECT_EQ(mode.c_lflag & ICANON, 0u);
+    EXPECT_TRUE(pty.received("BEFORE-SHELL")) << "the whole frame is drawn again";
+}
+
+int terminalLostExit() {
+    _exit(7);
+}
+
+TEST(CursesConsoleDeathTest, ClosedTerminalEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto waitOnClosedTerminal = [](bool withHandler) {
+        int master = -1, slave = -1;
+        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) _exit(99);
+        CursesConsole console(slave, slave);
+        if (!console.start("xterm", false)) _exit(98);
+        if (withHandler) console.setTerminalLostHandler([] { terminalLostExit(); });
+        close(master);
+        for (;;) console.waitForActivity(-1);
+    };
+    EXPECT_EXIT(waitOnClosedTerminal(false), testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(waitOnClosedTerminal(true), testing::ExitedWithCode(7), "");
+}
+
+TEST(CursesConsoleTest, FatalSignalGivesTheTerminalBack) {
+    for (int sig : {SIGTERM, SIGHUP, SIGSEGV}) {
+        SCOPED_TRACE(sig);
+        Pty pty(80, 25);
+        termios before{};
+        ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
+        ASSERT_NE(before.c_lflag & ICANON, 0u);
+        const pid_t child = fork();
+        if (child == 0) {
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            CursesConsole console(pty.slave, pty.slave);
+            if (!console.start("xterm", true)) _exit(98);
+            termios during{};
+            tcgetattr(pty.slave, &during);
+            if ((during.c_lflag & ICANON) != 0) _exit(97);  // curses did not take the terminal
+            raise(sig);
+            _exit(96);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), sig);
+        termios after{};
+        ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
+        EXPECT_NE(after.c_lflag & ICANON, 0u);
+        EXPECT_NE(after.c_lflag & ECHO, 0u);
+    }
+}
+
+TEST(Cp437Test, GlyphTable) {
+    struct Case {
+        std::uint8_t character;
+        char32_t unicode;
+    } cases[] = {{0x00, U' '}, {0x01, U'\u263A'}, {0x11, U'\u25C4'}, {0x41, U'A'},   {0x7F, U'\u2302'},
+                 {0x82, U'\u00E9'}, {0xB3, U'\u2502'}, {0xC4, U'\u2500'}, {0xD9, U'\u2518'}, {0xDA, U'\u250C'},
+                 {0xE1, U'\u00DF'}, {0xFE, U'\u25A0'}, {0xFF, U'\u00A0'}};
+    for (const Case& c : cases) EXPECT_EQ(cp437ToUnicode(c.character), c.unicode) << int{c.character};
+    std::vector<char32_t> seen;
+    for (int character = 1; character < 256; ++character) {
+        const char32_t glyph = cp437ToUnicode(static_cast<std::uint8_t>(character));
+        EXPECT_GE(glyph, U' ') << "no control characters reach the terminal: " << character;
+        for (char32_t other : seen) ASSERT_NE(glyph, other) << "two bytes share a glyph: " << character;
+        seen.push_back(glyph);
+    }
+}
+
+}  // namespace

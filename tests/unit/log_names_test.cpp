@@ -1,0 +1,58 @@
+// The logfile's work-file and saved-copy names.
+#include "capture/log_names.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "core/session_settings.h"
+
+namespace {
+
+struct NameCase {
+    const char* logFile;
+    const char* temp;
+    const char* save;
+};
+
+void PrintTo(const NameCase& nameCase, std::ostream* out) {
+    *out << nameCase.logFile;
+}
+
+class LogNamesTest : public ::testing::TestWithParam<NameCase> {
+protected:
+    void SetUp() override { settings = SessionSettings{}; }
+};
+
+TEST_P(LogNamesTest, DerivesWorkAndSaveNames) {
+    setLogFileName(GetParam().logFile);
+    EXPECT_EQ(settings.logFileName.str(), GetParam().logFile);
+    EXPECT_EQ(settings.logTempName.str(), GetParam().temp);
+    EXPECT_EQ(settings.logSaveName.str(), GetParam().save);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogNamesTest,
+    ::testing::Values(
+        NameCase{"C:\\CALLS\\TODAY.TXT", "C:\\CALLS\\TODAY.$$$", "C:\\CALLS\\TODAY.SAV"},
+        NameCase{"X.SAV", "X.$$$", "X.SAV"},
+        NameCase{"NOTES", "NOTES.$$$", "NOTES.SAV"},
+        NameCase{"C:TODAY.LOG", "C:TODAY.$$$", "C:TODAY.SAV"},
+        // The base name is cut to eight characters only under a directory.
+        NameCase{"\\LOGS\\VERYLONGNAME.TXT", "\\LOGS\\VERYLONG.$$$", "\\LOGS\\VERYLONG.SAV"},
+        NameCase{"VERYLONGNAME.TXT", "VERYLONGNAME.$$$", "VERYLONGNAME.SAV"},
+        NameCase{"C:VERYLONGNAME", "C:VERYLONGNAME.$$$", "C:VERYLONGNAME.SAV"},
+        // A dot in a directory name is no extension.
+        NameCase{"CALLS.D\\TODAY", "CALLS.D\\TODAY.$$$", "CALLS.D\\TODAY.SAV"},
+        NameCase{"A.B.C", "A.B.$$$", "A.B.SAV"},
+        NameCase{"\\.LOG", "\\.$$$", "\\.SAV"},
+        // An extension has at most three characters after its dot.
+        NameCase{"SESSION.LOGFILE", "SESSION.LOGFILE.$$$", "SESSION.LOGFILE.SAV"}));
+
+TEST(LogNameWithExtension, GivesTheOldNameForALogFileCalledLikeItsSavedCopy) {
+    EXPECT_EQ(logNameWithExtension("X.SAV", ".OLD"), "X.OLD");
+    EXPECT_EQ(logNameWithExtension("D:\\LOG\\LONGERNAME.SAV", ".OLD"), "D:\\LOG\\LONGERNA.OLD");
+}
+
+}  // namespace
