@@ -141,11 +141,9 @@ bool matchesDosPattern(std::string_view pattern, std::string_view name) {
 
 std::string chooseDataDirectory(const std::string& installedDirectory,
                                 const std::string& executablePath) {
-    if (holdsFiles(installedDirectory))
-        return installedDirectory;
     std::size_t slash = executablePath.rfind('/');
-    std::string beside = slash == std::string::npos ? "." : executablePath.substr(0, slash);
-    return beside + "/data";
+    std::string beside = (slash == std::string::npos ? "." : executablePath.substr(0, slash)) + "/data";
+    return holdsFiles(beside) ? beside : installedDirectory;
 }
 
 std::string programDataDirectory() {

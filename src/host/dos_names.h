@@ -17,8 +17,8 @@ std::string hostPath(std::string_view dosName, const std::string& dataDirectory)
 // matches only names without an extension, as under DOS.
 bool matchesDosPattern(std::string_view pattern, std::string_view name);
 
-// The program's data directory: the installed one when it holds any file,
-// else "data" beside the executable (where the build tree puts it).
+// The program's data directory: "data" beside the executable when it holds
+// any file (a program run from its build tree), else the installed one.
 std::string chooseDataDirectory(const std::string& installedDirectory,
                                 const std::string& executablePath);
 // The same for the running program.

@@ -157,9 +157,9 @@ std::vector<std::string> PosixFiles::match(std::string_view pattern) {
 
     std::string directory = path(directoryPart);
     if (directory.empty())
-        directory = ".";
-    if (directory.back() != '/')
-        directory += '/';
+        directory.assign("./");
+    else if (directory.back() != '/')
+        directory.push_back('/');
 
     std::vector<std::string> names;
     DIR* stream = ::opendir(directory.c_str());

@@ -1,5 +1,6 @@
 #include "script/communications_menu.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -44,7 +45,7 @@ void announceGoingBackOnline() {
     popCursor();
 }
 
-// The file was made here: it is the script of this pass from a clean screen.
+// The chosen file is the script of this pass, run on a clean screen.
 bool useScript(FileHandle file) {
     clearArea();
     moveCursor(screen.regionTop, 0);
@@ -88,7 +89,7 @@ bool runChooser() {
 
         if (key == KEY_ESC) {
             showStatus("\x03" "Canceled");
-            flushScreen();
+            flushScreen();  // on the display before the title takes the line back
             callState.exitRequested = true;
             showStatus(TITLE);
             return false;

@@ -22,8 +22,9 @@ std::string twoDigits(int value) {
     return text;
 }
 
-// Hours, minutes and seconds since the call start stamp, each borrowed from
-// the next larger field; the hours wrap at midnight.
+// Hours, minutes and seconds since the call start stamp; the count wraps at
+// midnight. Borrowing from the seconds up keeps every field in range even
+// when a minute or an hour has only partly passed.
 struct ConnectFields {
     int hours;
     int minutes;
@@ -31,21 +32,12 @@ struct ConnectFields {
 };
 
 ConnectFields connectFields() {
+    constexpr int SECONDS_PER_DAY = 24 * 3600;
     ClockReading now = readClock();
-    ConnectFields f;
-    f.hours = now.hour - callStart.hour;
-    if (now.hour < callStart.hour) f.hours += 24;
-    f.minutes = now.minute - callStart.minute;
-    if (now.minute < callStart.minute) {
-        f.minutes += 60;
-        --f.hours;
-    }
-    f.seconds = now.second - callStart.second;
-    if (now.second < callStart.second) {
-        f.seconds += 60;
-        --f.minutes;
-    }
-    return f;
+    const int nowSeconds = (now.hour * 60 + now.minute) * 60 + now.second;
+    const int startSeconds = (callStart.hour * 60 + callStart.minute) * 60 + callStart.second;
+    const int elapsed = (nowSeconds - startSeconds + SECONDS_PER_DAY) % SECONDS_PER_DAY;
+    return {elapsed / 3600, elapsed / 60 % 60, elapsed % 60};
 }
 
 }  // namespace

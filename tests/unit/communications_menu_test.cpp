@@ -291,11 +291,20 @@ TEST_F(CommunicationsMenuTest, NextPassOpensTheMainControlFileAgain) {
 
 // .TEL files hold a password in the clear: only their owner may read them.
 TEST_F(CommunicationsMenuTest, TelFilesOnDiskAreForTheirOwnerOnly) {
-    std::random_device random;
-    const fs::path root = fs::temp_directory_path() / ("lw-tel-" + std::to_string(random()));
-    fs::create_directories(root);
-    const fs::path previous = fs::current_path();
-    fs::current_path(root);
+    // A fresh working directory, left again (and removed) however the test ends.
+    struct TemporaryDirectory {
+        fs::path previous = fs::current_path();
+        fs::path root = fs::temp_directory_path() / ("lw-tel-" + std::to_string(std::random_device()()));
+        TemporaryDirectory() {
+            fs::create_directories(root);
+            fs::current_path(root);
+        }
+        ~TemporaryDirectory() {
+            fs::current_path(previous);
+            fs::remove_all(root);
+        }
+    } directory;
+    const fs::path& root = directory.root;
     PosixFiles disk((root / "data").string());
     setFileDevice(&disk);
 
@@ -317,8 +326,6 @@ TEST_F(CommunicationsMenuTest, TelFilesOnDiskAreForTheirOwnerOnly) {
     }
 
     setFileDevice(&files);
-    fs::current_path(previous);
-    fs::remove_all(root);
 }
 
 }  // namespace

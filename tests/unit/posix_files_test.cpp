@@ -125,12 +125,16 @@ TEST_F(PosixFilesTest, QP5IsTheDataDirectory) {
     EXPECT_EQ(contentsOf(files, "QP5X\\LINKWELL.SYS"), "elsewhere");
 }
 
-TEST_F(PosixFilesTest, DataDirectoryIsTheInstalledOneOnlyWhenItHoldsFiles) {
-    fs::create_directories(root / "installed-empty");
-    const std::string executable = "/opt/lw/bin/linkwell";
-    EXPECT_EQ(chooseDataDirectory((root / "data").string(), executable), (root / "data").string());
-    EXPECT_EQ(chooseDataDirectory((root / "installed-empty").string(), executable), "/opt/lw/bin/data");
-    EXPECT_EQ(chooseDataDirectory((root / "missing").string(), executable), "/opt/lw/bin/data");
+TEST_F(PosixFilesTest, DataBesideTheExecutableWinsOverTheInstalledDirectory) {
+    fs::create_directories(root / "build" / "data");
+    const std::string builtProgram = (root / "build" / "linkwell").string();
+    const std::string installedProgram = (root / "bin" / "linkwell").string();
+    const std::string installed = (root / "share" / "linkwell").string();
+
+    EXPECT_EQ(chooseDataDirectory(installed, builtProgram), installed) << "empty build data";
+    writeFile(root / "build" / "data" / "LINKWELL.SYS", "menu");
+    EXPECT_EQ(chooseDataDirectory(installed, builtProgram), (root / "build" / "data").string());
+    EXPECT_EQ(chooseDataDirectory(installed, installedProgram), installed);
 }
 
 TEST_F(PosixFilesTest, CreateReplacesAFileSpelledInAnotherCase) {

@@ -191,10 +191,11 @@ class QuestionKeyTest : public ScriptFixture, public ::testing::WithParamInterfa
 
 TEST_P(QuestionKeyTest, StopsTheScriptWithoutExecutingTheStatement) {
     files.files["MAIN.SYS"] = "HOLD before\nINCLUD SUB.SYS\nSAY not reached\n";
-    files.files["SUB.SYS"] = "HOLD ?\nSAY not reached\n";
+    files.files["SUB.SYS"] = "NUMBER ?\nHOLD after\nSAY not reached\n";
     callState.otherRequested = true;
     keys.script({'a', 'b', GetParam().key});
     run("MAIN.SYS");
+    EXPECT_EQ(settings.phoneNumber.str(), "") << "the statement asking was not executed";
     EXPECT_EQ(controlFile.held.str(), "BEFORE");
     EXPECT_EQ(said(), (Lines{"ab"})) << "only the echo of what was typed";
     EXPECT_EQ(callState.proceed, GetParam().proceed);

@@ -150,6 +150,9 @@ TEST_F(TimerSlotsTest, ConnectTimeBorrowsAndWrapsAtMidnight) {
         {{10, 59, 50, 0}, {12, 0, 5, 0}, "01:00:15", 3615},
         {{22, 30, 45, 0}, {1, 15, 40, 0}, "02:44:55", 9895},
         {{14, 0, 0, 0}, {14, 0, 0, 99}, "00:00:00", 0},
+        // Minutes equal, seconds not yet reached: the minute borrows from the hour.
+        {{12, 5, 30, 0}, {14, 5, 9, 0}, "01:59:39", 7179},
+        {{8, 40, 0, 0}, {8, 39, 59, 0}, "23:59:59", 20863},
     };
     for (const Case& c : cases) {
         at(c.start);
