@@ -24,7 +24,7 @@ curses.setupterm(TERM, 1)
 
 def key(name):
     """The bytes the terminal sends for a key: 'F1'..'F10', 'Enter', 'Esc', 'Backspace', 'Alt-F1'."""
-    fixed = {"Enter": b"\r", "Esc": b"\x1b", "Backspace": b"\x7f", "Alt-F1": b"\x1b[1;3P"}
+    fixed = {"Enter": b"\r", "Esc": b"\x1b", "Space": b" ", "Backspace": b"\x7f", "Alt-F1": b"\x1b[1;3P"}
     if name in fixed:
         return fixed[name]
     if name.startswith("F"):

@@ -1,6 +1,7 @@
 // Splitting control-file bytes into statements, and the keyword table.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 #include <string>
 #include <vector>
@@ -141,7 +142,13 @@ INSTANTIATE_TEST_SUITE_P(
                       LookUpCase{"ADDLF", K::ADDLF}, LookUpCase{"WAIT", K::WAIT},
                       LookUpCase{"USEDTR", K::USEDTR}, LookUpCase{"USE", K::UNKNOWN},
                       LookUpCase{"USER", K::USER}, LookUpCase{"", K::UNKNOWN},
-                      LookUpCase{"X", K::UNKNOWN}));
+                      LookUpCase{"X", K::UNKNOWN}),
+    [](const ::testing::TestParamInfo<LookUpCase>& info) {
+        std::string name = std::to_string(info.index) + "_";
+        for (const char* c = info.param.token; *c != '\0'; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        return name;
+    });
 
 TEST(StatementScanner, UnknownKeywordKeepsItsTokenAndValue) {
     EXPECT_EQ(scanAll("bau 1200\n"),

@@ -1,0 +1,127 @@
+"""The Communications Menu, help pages and .TEL files through the real program."""
+import os
+import stat
+import unittest
+
+from harness import Linkwell
+
+SECTION_MENU = (
+    "SAY Choose ABC\r\n"
+    "GOTO ?3\r\n"
+    "LABEL ABC\r\n"
+    "SAY Section ABC runs\r\n"
+    "HOLD ?5\r\n"
+    "END\r\n")
+
+
+class SampleMenu(unittest.TestCase):
+    def test_installed_sample_menu_appears_and_esc_leaves(self):
+        with Linkwell() as lw:  # no LINKWELL.SYS here: the data directory's is used
+            lw.wait_for_text("Linkwell Communications Menu")
+            for entry in ("BBS", "CIS", "OAG", "UNX"):
+                self.assertIn(entry, lw.text())
+            self.assertIn("Help", lw.row(24))
+            lw.press("Esc")
+            self.assertEqual(lw.wait_exit(), 0)
+
+    def test_help_pages_zero_and_one(self):
+        with Linkwell() as lw:
+            lw.wait_for_text("Linkwell Communications Menu")
+            lw.press("F1")
+            lw.wait_for_text("Using Linkwell")
+            lw.press("Space")
+            lw.wait_for_text("Communications Menu Function Keys")
+            self.assertIn("Quit Linkwell", lw.text())
+            lw.press("Space")  # page 1 has no successor: only Esc leaves
+            lw.pump(0.2)
+            self.assertIn("Communications Menu Function Keys", lw.text())
+            lw.press("Esc")
+            lw.wait_for_text("Linkwell Communications Menu")
+            lw.press("F10")
+            self.assertEqual(lw.wait_exit(), 0)
+
+
+class MenuChoice(unittest.TestCase):
+    def test_typed_label_runs_its_section_then_the_menu_returns(self):
+        with Linkwell(files={"LINKWELL.SYS": SECTION_MENU}) as lw:
+            lw.wait_for_text("Choose ABC")
+            lw.type("abc")
+            lw.press("Enter")
+            lw.wait_for_text("Section ABC runs")
+            lw.press("Enter")
+            # No call stage follows yet: the pass ends quietly and the menu is back.
+            lw.wait_for(lambda: "Section ABC runs" not in lw.text(), what="the next pass")
+            lw.wait_for_text("Choose ABC")
+            self.assertNotIn("Restart Linkwell", lw.text())
+            lw.press("Esc")
+            self.assertEqual(lw.wait_exit(), 0)
+
+    def test_missing_label_gives_the_notice(self):
+        with Linkwell(files={"LINKWELL.SYS": SECTION_MENU}) as lw:
+            lw.wait_for_text("Choose ABC")
+            lw.type("xyz")
+            lw.press("Enter")
+            lw.wait_for_text("not found in control file")
+            self.assertIn("Label XYZ", lw.text())
+            lw.press("Esc")
+            lw.wait_for_text("Choose ABC")
+            lw.press("Esc")
+            self.assertEqual(lw.wait_exit(), 0)
+
+
+class TelFiles(unittest.TestCase):
+    def test_f5_creates_a_tel_file_from_the_answers(self):
+        with Linkwell(files={"LINKWELL.SYS": SECTION_MENU}) as lw:
+            lw.wait_for_text("Choose ABC")
+            lw.press("F5")
+            lw.wait_for_text("Choose/Create Control File")
+            lw.press("Enter")
+            lw.wait_for_text("Filename")
+            for prompt, answer in (("Filename", "mci"), ("Phone number", "5551234"),
+                                   ("Service name", "MCI"), ("User ID", "Joe"),
+                                   ("Password", "Secret"), ("Baud rate", ""),
+                                   ("Serial Port", ""), ("Network", "Tymnet"),
+                                   ("HostID", "")):
+                lw.wait_for_text(prompt)
+                lw.type(answer)
+                lw.press("Enter")
+            # The new file runs at once; with no call stage the menu comes back.
+            lw.wait_for_text("Choose ABC")
+            path = os.path.join(lw.workdir, "MCI.TEL")
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(),
+                                 b"NUMBER  5551234\r\n"
+                                 b"SERVIC  MCI\r\n"
+                                 b"USER    Joe\r\n"
+                                 b"PASSW   Secret\r\n"
+                                 b"BAUD    1200\r\n"
+                                 b"PORT    Com1\r\n"
+                                 b"NETWOR  Tymnet\r\n")
+            self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), 0o600)
+            lw.press("Esc")
+            self.assertEqual(lw.wait_exit(), 0)
+
+    def test_existing_tel_file_runs_without_questions(self):
+        files = {"LINKWELL.SYS": SECTION_MENU,
+                 "home.tel": "SAY From the tel file\r\nHOLD ?4\r\n"}
+        with Linkwell(files=files) as lw:
+            lw.wait_for_text("Choose ABC")
+            lw.press("F5")
+            lw.wait_for_text("Choose/Create Control File")
+            self.assertIn("home.tel", lw.text())  # the list of .TEL files
+            lw.type("home")
+            lw.press("Enter")
+            lw.wait_for_text("From the tel file")
+            self.assertNotIn("Phone number", lw.text())
+            lw.press("Esc")
+            self.assertEqual(lw.wait_exit(), 0)
+
+    def test_without_a_control_file_the_chooser_appears_and_esc_leaves(self):
+        with Linkwell(args=["NOSUCH.SYS"]) as lw:
+            lw.wait_for_text("Choose/Create Control File")
+            lw.press("Esc")
+            self.assertEqual(lw.wait_exit(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
