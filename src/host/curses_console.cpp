@@ -305,20 +305,50 @@ void CursesConsole::acceptKey(int result, unsigned code) {
         }
         key = pcKeyForCursesKey(static_cast<int>(code));
     } else if (code == KEY_CODE_ESC) {
-        // Esc straight before F1 is how some terminals send Alt-F1.
-        wint_t next = 0;
-        const int nextResult = get_wch(&next);
-        if (nextResult == KEY_CODE_YES && next == static_cast<wint_t>(KEY_F(1))) {
-            pending_.push_back(KEY_CODE_ALT_F1);
-            return;
-        }
-        pending_.push_back(KEY_CODE_ESC);
-        if (nextResult != ERR) acceptKey(nextResult, next);
+        acceptEscape();
         return;
     } else {
         key = pcKeyForCharacter(code);
     }
     if (key >= 0) pending_.push_back(static_cast<std::uint8_t>(key));
+}
+
+// Esc alone is the Esc key. Arriving together with what follows it, it is
+// Alt-F1 before F1, Alt with a letter or digit, or the start of a sequence
+// the terminal description does not know, which is dropped whole.
+void CursesConsole::acceptEscape() {
+    wint_t next = 0;
+    const int nextResult = get_wch(&next);
+    if (nextResult == ERR) {
+        pending_.push_back(KEY_CODE_ESC);
+        return;
+    }
+    if (nextResult == KEY_CODE_YES && next == static_cast<wint_t>(KEY_F(1))) {
+        pending_.push_back(KEY_CODE_ALT_F1);
+        return;
+    }
+    if (nextResult == OK && (next == '[' || next == 'O')) {
+        skipUnknownSequence(next == '[');
+        return;
+    }
+    if (nextResult == OK) {
+        const int alt = pcKeyForAltCharacter(next);
+        if (alt >= 0) {
+            pending_.push_back(static_cast<std::uint8_t>(alt));
+            return;
+        }
+    }
+    pending_.push_back(KEY_CODE_ESC);
+    acceptKey(nextResult, next);
+}
+
+// After Esc [ come parameter bytes up to a final byte from 0x40 to 0x7E;
+// after Esc O one more byte.
+void CursesConsole::skipUnknownSequence(bool controlSequence) {
+    wint_t byte = 0;
+    while (get_wch(&byte) == OK) {
+        if (!controlSequence || (byte >= 0x40 && byte <= 0x7E)) return;
+    }
 }
 
 void CursesConsole::readKeys() {

@@ -59,6 +59,8 @@ private:
     void showTooSmall();
     void readKeys();
     void acceptKey(int result, unsigned code);
+    void acceptEscape();
+    void skipUnknownSequence(bool controlSequence);
     void handleLostTerminal();
 
     int inFd_;

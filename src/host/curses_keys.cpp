@@ -38,6 +38,18 @@ int pcKeyForCharacter(unsigned character) {
     return -1;
 }
 
+int pcKeyForAltCharacter(unsigned character) {
+    // Scan codes of the letters A..Z and the digits 1..9, 0 with Alt held.
+    static constexpr unsigned char LETTERS[] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                                0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                                0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    if (character >= 'a' && character <= 'z') character -= 'a' - 'A';
+    if (character >= 'A' && character <= 'Z') return (SCAN + LETTERS[character - 'A']) & 0xFF;
+    if (character >= '1' && character <= '9') return (SCAN + 0x78 + (character - '1')) & 0xFF;
+    if (character == '0') return (SCAN + 0x81) & 0xFF;
+    return -1;
+}
+
 int pcKeyForCursesKey(int key) {
     for (const KeyEntry& entry : EDITING_KEYS)
         if (entry.key == key) return entry.code;

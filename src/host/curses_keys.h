@@ -4,6 +4,8 @@
 
 int pcKeyForCharacter(unsigned character);
 int pcKeyForCursesKey(int key);
+// A terminal sends Alt with a letter or digit as Esc followed by it.
+int pcKeyForAltCharacter(unsigned character);
 
 // Sequences that common terminals send but their descriptions may not list;
 // taught to curses for the keys it does not know yet.

@@ -51,6 +51,27 @@ class RestartOrExit(unittest.TestCase):
             self.assertIn("Leaving Linkwell", lw.row(0))
 
 
+class Robustness(unittest.TestCase):
+    def test_unexpected_keys_at_the_menu_are_harmless(self):
+        with Linkwell(files={"LINKWELL.SYS": MENU}) as lw:
+            lw.wait_for_row(24, "Help")
+            # Arrows, paging keys, Alt-letters, F11/F12, control bytes, a stray escape sequence.
+            lw.type("\x1b[A\x1b[B\x1b[5~\x1b[6~\x1bx\x1b[23~\x1b[24~\x01\x02\x7f\x1b[99;99q")
+            lw.pump(0.5)
+            self.assertTrue(lw.child.isalive())
+            self.assertIn("Pick a service", lw.text())
+            lw.press("F10")
+            self.assertEqual(lw.wait_exit(), 0)
+
+    def test_a_closed_terminal_ends_the_program(self):
+        with Linkwell(files={"LINKWELL.SYS": MENU}) as lw:
+            lw.wait_for_row(24, "Help")
+            lw.child.close(force=False)  # hangs up the terminal
+            self.assertFalse(lw.child.isalive())
+            self.assertIsNotNone(lw.child.exitstatus if lw.child.signalstatus is None
+                                 else lw.child.signalstatus)
+
+
 class TerminalSize(unittest.TestCase):
     def test_small_terminal_shows_message_until_enlarged(self):
         with Linkwell(rows=20, columns=60, files={"LINKWELL.SYS": MENU}) as lw:

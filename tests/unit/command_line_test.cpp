@@ -1,0 +1,89 @@
+// The command line: control-file name, switches and the host launch.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/command_line.h"
+#include "core/session_settings.h"
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetProgramDefaults(); }
+
+    StartupOptions read(const Arguments& arguments) {
+        StartupOptions options;
+        readCommandLine(arguments, options);
+        return options;
+    }
+};
+
+TEST_F(CommandLineTest, ControlFileNameAndSwitches) {
+    struct Case {
+        Arguments arguments;
+        const char* controlFile;
+        bool bios;
+        bool mono;
+    } cases[] = {
+        {{}, "LINKWELL.SYS", false, false},
+        {{"/m"}, "LINKWELL.SYS", false, true},
+        {{"MY.SYS", "/B"}, "MY.SYS", true, false},
+        {{"/B", "MY.SYS"}, "LINKWELL.SYS", true, false},
+        {{"my.sys", "/b", "/M"}, "MY.SYS", true, true},
+        {{"  lead.sys"}, "LEAD.SYS", false, false},
+        {{"*.SYS"}, "LINKWELL.SYS", false, false},
+        {{"WHAT?.SYS"}, "LINKWELL.SYS", false, false},
+        {{"/X"}, "LINKWELL.SYS", false, false},
+        {{"/MONO"}, "LINKWELL.SYS", false, false},
+    };
+    for (const Case& c : cases) {
+        resetProgramDefaults();
+        const StartupOptions options = read(c.arguments);
+        const std::string label = c.arguments.empty() ? "(none)" : c.arguments[0];
+        EXPECT_EQ(settings.controlFileName.view(), c.controlFile) << label;
+        EXPECT_EQ(settings.controlFilePath.view(), c.controlFile) << label;
+        EXPECT_EQ(options.biosScreen, c.bios) << label;
+        EXPECT_EQ(options.forceMono, c.mono) << label;
+        EXPECT_FALSE(options.hostLaunched) << label;
+    }
+}
+
+TEST_F(CommandLineTest, OnlyTheFirst31CharactersAreChecked) {
+    // The wildcard after character 31 is never seen, so the name is taken, cut.
+    read({std::string(31, 'A') + "*"});
+    EXPECT_EQ(settings.controlFileName.view(), std::string(31, 'A'));
+}
+
+TEST_F(CommandLineTest, HostLaunchTakesColoursAndDirectory) {
+    const std::string colours = "\x9f\x1e\x1f\x01\x13\x01\x01\x31\x01\x07";
+    const StartupOptions options = read({colours, std::string("x\x99"), "C:\\WORK"});
+    EXPECT_TRUE(options.hostLaunched);
+    EXPECT_EQ(options.colourBlock, colours);
+    EXPECT_EQ(options.hostDirectory, "C:\\WORK\\");
+    EXPECT_EQ(settings.controlFileName.view(), "LINKWELL.SYS");
+    EXPECT_EQ(settings.controlFilePath.view(), "C:\\WORK\\LINKWELL.SYS");
+
+    resetProgramDefaults();
+    EXPECT_EQ(read({colours, std::string("x\x99"), "D:"}).hostDirectory, "D:");
+    EXPECT_EQ(read({colours, std::string("x\x99"), "D:\\QP\\"}).hostDirectory, "D:\\QP\\");
+}
+
+TEST_F(CommandLineTest, ColourBlockWithoutTheMarkerIsNoHostLaunch) {
+    const std::string colours = "\x9f\x1e\x1f\x01\x13\x01\x01\x31\x01\x07";
+    const StartupOptions options = read({colours, "xy", "C:\\WORK"});
+    EXPECT_FALSE(options.hostLaunched);
+    EXPECT_EQ(options.colourBlock, colours);  // the colours are taken all the same
+    EXPECT_EQ(settings.controlFilePath.view(), "LINKWELL.SYS");
+}
+
+TEST_F(CommandLineTest, HostLaunchWithoutDirectoryKeepsThePlainName) {
+    const StartupOptions options = read({"\x9f", std::string("x\x99")});
+    EXPECT_TRUE(options.hostLaunched);
+    EXPECT_EQ(settings.controlFilePath.view(), "LINKWELL.SYS");
+}
+
+}  // namespace
