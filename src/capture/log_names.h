@@ -4,9 +4,8 @@
 #include <string>
 #include <string_view>
 
-// The logfile's directory and base name with another extension (".$$$",
-// ".SAV", ".OLD"). The base name is cut to 8 characters when the name has a
-// directory.
+// The logfile's directory and base name (as splitFileName gives them) with
+// another extension (".$$$", ".SAV", ".OLD").
 std::string logNameWithExtension(std::string_view logFile, std::string_view extension);
 
 // LOGFIL: the logfile becomes `name` (cut to 60) and its work file and saved

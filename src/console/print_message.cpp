@@ -4,6 +4,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "modem/call_status.h"
 
 namespace {
 
@@ -13,8 +14,6 @@ constexpr std::uint8_t TAB = 0x09;
 constexpr std::uint8_t LINE_FEED = 0x0A;
 constexpr std::uint8_t CARRIAGE_RETURN = 0x0D;
 constexpr std::size_t NAME_SHOWN = 30;
-
-void (*callStatusRedraw)() = nullptr;
 
 // A message ends at its NUL byte.
 std::string_view untilNul(std::string_view text) {
@@ -34,14 +33,6 @@ int visibleLength(std::string_view rest) {
 }
 
 }  // namespace
-
-void setCallStatusRedraw(void (*redraw)()) {
-    callStatusRedraw = redraw;
-}
-
-void redrawCallStatus() {
-    if (callStatusRedraw != nullptr) callStatusRedraw();
-}
 
 void printMessage(std::string_view text) {
     text = untilNul(text);
@@ -156,7 +147,7 @@ void showStatusAndWait(std::string_view text) {
     moveCursor(STATUS_ROW, 0);
     waitForKey(KEY_ESC);
     popCursor();
-    if (callStatusRedraw != nullptr) callStatusRedraw();
+    showCallStatus();
 }
 
 void showBarMessage(std::string_view text) {

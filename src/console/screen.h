@@ -130,8 +130,3 @@ int captureScreenText(std::uint8_t* buffer);
 // Hands the cell model to the video device; called before every wait.
 void flushScreen();
 
-// The call's status line is redrawn after showStatusAndWait; the call layer
-// installs its redraw here (until then nothing is redrawn).
-void setCallStatusRedraw(void (*redraw)());
-// Runs the installed redraw, if any (screens that return to the call use it).
-void redrawCallStatus();

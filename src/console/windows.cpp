@@ -192,7 +192,10 @@ void windowFill(int count, std::uint8_t character, int slot) {
 
 void openMessageWindow(int index, int style) {
     const int slot = screen.monochrome ? ATTR_TERMINAL : ATTR_TEXT;
-    if (openWindow(index, MESSAGE_TOP, MESSAGE_BOTTOM, slot, style, true) == 1 && style == 2) {
+    // Without memory for the window the prompt is drawn straight on the
+    // screen, Esc label and blanked bar included.
+    openWindow(index, MESSAGE_TOP, MESSAGE_BOTTOM, slot, style, true);
+    if (style == 2) {
         printAt(MESSAGE_TEXT_ROW, DIVIDER_COLUMN + 2, "\x02" "Esc\x02" "ape");
         clearRows(KEY_BAR_ROW, KEY_BAR_ROW, ATTR_CURRENT);
     }

@@ -6,7 +6,7 @@
 #include <vector>
 
 struct StartupOptions {
-    bool biosScreen = false;
+    bool biosScreen = false;  // read for the command line's sake; this display has no BIOS path
     bool forceMono = false;
     bool hostLaunched = false;
     std::string hostDirectory;  // ends in "\" or ":" when set

@@ -80,7 +80,6 @@ int runLinkwell(const std::vector<std::string>& arguments) {
     resetPassDefaults();
     readCommandLine(arguments, startupOptions);
     initScreen(startupOptions.colourBlock, startupOptions.forceMono);
-    initWindows();
     if (startupOptions.hostLaunched) {
         setFileSearchVariables({"LWPATH", "PATH"}, true);
     } else {

@@ -4,6 +4,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "modem/call_status.h"
 
 namespace {
 
@@ -35,5 +36,5 @@ void showVersion() {
     printAt(0, 1, versionText(LINKWELL_VERSION_NUMBER, __DATE__, __TIME__));
     getKey();
     popCursor();
-    redrawCallStatus();
+    showCallStatus();
 }

@@ -6,6 +6,7 @@
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "core/session_settings.h"
+#include "modem/call_status.h"
 #include "script/control_file.h"
 
 namespace {
@@ -75,9 +76,5 @@ void sayStatement(const Statement& statement) {
 
 void clsStatement(const Statement&) {
     enterMenuScreen();
-    // The call's own status line comes with the call layer; off line the
-    // status line carries the title.
-    if (!callState.online) {
-        showStatus(callState.goingBackOnline ? "\x03Going back online" : "\x03Linkwell");
-    }
+    showCallStatus();
 }

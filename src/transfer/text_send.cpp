@@ -7,6 +7,7 @@
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "core/session_settings.h"
+#include "modem/call_status.h"
 #include "transfer/file_search.h"
 
 TextSend textSend;
@@ -29,7 +30,7 @@ int askSendFile(std::string_view prompt) {
         settings.sendFileName = name;
         if (result == KEY_ESC || result == 0) {
             if (callState.callConnected) {
-                redrawCallStatus();
+                showCallStatus();
                 drawOnlineKeyBar();
             }
             return 0;

@@ -24,7 +24,6 @@ protected:
     void TearDown() override {
         setAllocationLimit(-1);
         closeAllWindows();
-        setCallStatusRedraw(nullptr);
     }
 
     void restart(bool colour, std::string_view colourBlock = {}, bool forceMono = false) {

@@ -47,8 +47,20 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"CALLS.D\\TODAY", "CALLS.D\\TODAY.$$$", "CALLS.D\\TODAY.SAV"},
         NameCase{"A.B.C", "A.B.$$$", "A.B.SAV"},
         NameCase{"\\.LOG", "\\.$$$", "\\.SAV"},
-        // An extension has at most three characters after its dot.
-        NameCase{"SESSION.LOGFILE", "SESSION.LOGFILE.$$$", "SESSION.LOGFILE.SAV"}));
+        // The name is cut at the last dot whatever follows it.
+        NameCase{"SESSION.LOGFILE", "SESSION.$$$", "SESSION.SAV"},
+        NameCase{"\\CALLS\\LONGERNAME.LOGFILE", "\\CALLS\\LONGERNA.$$$", "\\CALLS\\LONGERNA.SAV"}));
+
+TEST(LogFileName, TooLongToSplitDerivesTheOtherNamesFromTheKeptName) {
+    settings = SessionSettings{};
+    // 70 characters: the logfile keeps 60 of them, and the work file and the
+    // saved copy stay beside it rather than losing directory and base name.
+    const std::string name = "\\LOGS\\" + std::string(60, 'A') + ".LOG";
+    setLogFileName(name);
+    EXPECT_EQ(settings.logFileName.str(), name.substr(0, 60));
+    EXPECT_EQ(settings.logTempName.str(), "\\LOGS\\AAAAAAAA.$$$");
+    EXPECT_EQ(settings.logSaveName.str(), "\\LOGS\\AAAAAAAA.SAV");
+}
 
 TEST(LogNameWithExtension, GivesTheOldNameForALogFileCalledLikeItsSavedCopy) {
     EXPECT_EQ(logNameWithExtension("X.SAV", ".OLD"), "X.OLD");

@@ -371,25 +371,20 @@ TEST_F(ScreenTest, StatusLineLeavesTheCursorWhereItWas) {
     EXPECT_EQ(screen.row, 8);
 }
 
-int redraws = 0;
-void countRedraw() {
-    ++redraws;
-}
-
-TEST_F(ScreenTest, ShowStatusAndWaitWaitsForEscThenRedrawsTheCallStatus) {
-    redraws = 0;
-    setCallStatusRedraw(countRedraw);
+TEST_F(ScreenTest, ShowStatusAndWaitWaitsForEscThenRedrawsTheStatusLine) {
+    std::string shownWhileWaiting;
+    keys.onWait = [&](int) { shownWhileWaiting = video.text(0); };
     keys.script({'x', KEY_ENTER, KEY_F1, KEY_ESC, 'y'});
     keys.keyWaitingAfter(1);
     moveCursor(12, 40);
     flushScreen();
     showStatusAndWait("\tNot enough memory");
     EXPECT_EQ(keys.remaining(), 1u) << "keys up to the Esc are taken, the rest stay";
-    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(shownWhileWaiting.substr(8, 17), "Not enough memory");
     EXPECT_EQ(screen.row, 12);
     EXPECT_EQ(screen.hardwareRow, 12);
     EXPECT_EQ(screen.hardwareColumn, 40);
-    EXPECT_EQ(rowText(0).substr(8, 17), "Not enough memory");
+    EXPECT_EQ(rowText(0).substr(36, 8), "Linkwell") << "the title is back";
     EXPECT_EQ(video.cursorRow(), 0) << "while waiting the cursor stood on the status line";
     EXPECT_EQ(video.cursorColumn(), 0);
     EXPECT_EQ(screen.cursorDepth, 0);

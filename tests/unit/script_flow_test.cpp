@@ -247,4 +247,12 @@ TEST_F(ScriptFlowTest, ClsClearsTheTextAreaAndShowsTheTitle) {
     EXPECT_EQ(video.text(2).substr(0, 7), "    new") << "the text starts again at the top";
 }
 
+TEST_F(ScriptFlowTest, ClsOffLineAfterF8ShowsGoingBackOnline) {
+    files.files["MAIN.SYS"] = "CLS\n";
+    callState.goingBackOnline = true;
+    run("MAIN.SYS");
+    flushScreen();
+    EXPECT_EQ(trimmed(video.text(0)), "Going back online");
+}
+
 }  // namespace

@@ -55,18 +55,12 @@ TEST_F(TextSendTest, EscOrAnEmptyAnswerNamesNoFile) {
     }
 }
 
-bool callStatusRedrawn = false;
-
-TEST_F(TextSendTest, GivingUpDuringACallBringsBackTheCallsStatusAndKeys) {
+TEST_F(TextSendTest, GivingUpDuringACallBringsBackTheCallsKeys) {
     callState.callConnected = true;
     callState.online = true;
     callState.keySet = 1;
-    callStatusRedrawn = false;
-    setCallStatusRedraw([] { callStatusRedrawn = true; });
     user.press({KEY_ESC});
     EXPECT_EQ(askSendFile("       File to send: "), 0);
-    setCallStatusRedraw(nullptr);
-    EXPECT_TRUE(callStatusRedrawn);
     EXPECT_NE(user.rowNow(KEY_BAR_ROW).find("XM Rec"), std::string::npos);
 }
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "core/session_settings.h"
 #include "fake_devices.h"
 
 namespace {
@@ -22,37 +26,48 @@ TEST(VersionText, NumberDateAndTimeInTheirFixedForms) {
     for (const Case& c : cases) EXPECT_EQ(versionText(c.number, c.date, c.time), c.text);
 }
 
-int statusRedraws = 0;
+std::string trimmed(std::string text) {
+    text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
 
-TEST(ShowVersion, WaitsForAnyKeyThenPutsBackCursorAndCallStatus) {
-    FakeVideo video;
-    FakeKeyboard keys;
-    setVideoDevice(&video);
-    initScreen("", false);
-    setKeyboardDevice(&keys);
-    statusRedraws = 0;
-    setCallStatusRedraw([] { ++statusRedraws; });
-    moveCursor(12, 34);
-
-    std::string shown;
-    int redrawsWhileShown = -1;
-    keys.onWait = [&](int) {
-        shown = video.text(0);
-        redrawsWhileShown = statusRedraws;
-        keys.script({'q', 'r'});
+TEST(ShowVersion, WaitsForAnyKeyThenPutsBackCursorAndStatusLine) {
+    struct Case {
+        bool goingBackOnline;
+        const char* statusAfter;
+    } cases[] = {
+        {false, "Linkwell"},
+        {true, "Going back online"},
     };
-    showVersion();
+    for (const Case& c : cases) {
+        FakeVideo video;
+        FakeKeyboard keys;
+        setVideoDevice(&video);
+        initScreen("", false);
+        setKeyboardDevice(&keys);
+        callState = CallState{};
+        callState.goingBackOnline = c.goingBackOnline;
+        moveCursor(12, 34);
 
-    EXPECT_EQ(shown.substr(1, 8), "Version ");
-    EXPECT_EQ(shown.substr(29, 3), ".  ");
-    EXPECT_EQ(redrawsWhileShown, 0);
-    EXPECT_EQ(statusRedraws, 1);
-    EXPECT_EQ(keys.remaining(), 1u) << "one key is taken";
-    EXPECT_EQ(screen.row, 12);
-    EXPECT_EQ(screen.column, 34);
+        std::string shown;
+        keys.onWait = [&](int) {
+            shown = video.text(0);
+            keys.script({'q', 'r'});
+        };
+        showVersion();
+        flushScreen();
 
-    setCallStatusRedraw(nullptr);
-    setKeyboardDevice(nullptr);
+        EXPECT_EQ(shown.substr(1, 8), "Version ");
+        EXPECT_EQ(shown.substr(29, 3), ".  ");
+        EXPECT_EQ(trimmed(video.text(0)), c.statusAfter);
+        EXPECT_EQ(keys.remaining(), 1u) << "one key is taken";
+        EXPECT_EQ(screen.row, 12);
+        EXPECT_EQ(screen.column, 34);
+
+        setKeyboardDevice(nullptr);
+    }
+    callState = CallState{};
 }
 
 }  // namespace

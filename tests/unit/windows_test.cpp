@@ -182,11 +182,14 @@ TEST_F(WindowsTest, OutOfMemoryReportsAndLeavesNothingBehind) {
         paintPattern();
         const std::string row3 = rowText(3);
         keys.script({'x', KEY_ESC});
+        keys.keyWaitingAfter(1);
+        std::string shownWhileWaiting;
+        keys.onWait = [&](int) { shownWhileWaiting = rowText(0); };
         setAllocationLimit(c.limit);
         EXPECT_EQ(openWindow(0, 1, 5, ATTR_TEXT, 1, true), 0);
         EXPECT_FALSE(keys.ranDry());
         EXPECT_EQ(keys.remaining(), 0u) << "the message waited for Esc";
-        EXPECT_EQ(rowText(0).substr(0, MEMORY_MESSAGE.size()), MEMORY_MESSAGE);
+        EXPECT_EQ(shownWhileWaiting.substr(0, MEMORY_MESSAGE.size()), MEMORY_MESSAGE);
         EXPECT_EQ(rowText(3), row3) << "nothing drawn";
         EXPECT_FALSE(windows[0].inUse);
         EXPECT_FALSE(windows[0].visible);
@@ -198,6 +201,22 @@ TEST_F(WindowsTest, OutOfMemoryReportsAndLeavesNothingBehind) {
         EXPECT_EQ(openWindow(0, 1, 5, ATTR_TEXT, 1, true), 1);
         closeWindow(0, true);
     }
+}
+
+TEST_F(WindowsTest, MessageWindowWithoutMemoryIsDrawnStraightOnTheScreen) {
+    paintPattern();
+    drawMenuBar();
+    keys.script({KEY_ESC});
+    setAllocationLimit(0);
+    openMessageWindow(1, 2);
+    EXPECT_EQ(keys.remaining(), 0u) << "the memory message waited for Esc";
+    EXPECT_FALSE(windows[1].inUse);
+    EXPECT_EQ(rowText(3).substr(72, 6), "Escape");
+    EXPECT_EQ(attributeAt(3, 72), attributes.slot[ATTR_HIGHLIGHT]);
+    EXPECT_EQ(rowText(24), std::string(80, ' ')) << "the key bar is blanked all the same";
+    EXPECT_EQ(screen.row, 3);
+    EXPECT_EQ(screen.column, 2);
+    EXPECT_EQ(screen.cursorDepth, 0);
 }
 
 TEST_F(WindowsTest, ASixthWindowIsRefused) {
@@ -263,9 +282,12 @@ TEST_F(WindowsTest, SecondSaveReusesTheSlotsBuffer) {
     EXPECT_EQ(saveSnapshot(1, 1, 23), 0) << "a new slot needs memory";
     EXPECT_TRUE(snapshots[1].copy.empty());
     keys.script({KEY_ESC});
+    keys.keyWaitingAfter(1);
+    std::string shownWhileWaiting;
+    keys.onWait = [&](int) { shownWhileWaiting = rowText(0); };
     recallSnapshot(4);  // no room for the live copy: message, no wait for F6
     EXPECT_EQ(keys.remaining(), 0u);
-    EXPECT_EQ(rowText(0).substr(0, MEMORY_MESSAGE.size()), MEMORY_MESSAGE);
+    EXPECT_EQ(shownWhileWaiting.substr(0, MEMORY_MESSAGE.size()), MEMORY_MESSAGE);
 }
 
 }  // namespace

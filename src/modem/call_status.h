@@ -1,0 +1,6 @@
+// The status line while the program is at its menus.
+#pragma once
+
+// The title, or "Going back online" once the user has asked to return to a
+// call left connected.
+void showCallStatus();

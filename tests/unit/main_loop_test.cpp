@@ -1,0 +1,169 @@
+// The pass loop: the end of a pass with its Restart/Exit question, and whole
+// passes run on in-memory control files.
+#include "core/main_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/windows.h"
+#include "core/session_settings.h"
+#include "fake_clock.h"
+#include "fake_devices.h"
+#include "fake_file_device.h"
+#include "script/control_file.h"
+#include "transfer/file_search.h"
+#include "witness_keyboard.h"
+
+namespace {
+
+const std::string QUESTION = "       F1 Restart Linkwell                 F10 Exit Linkwell";
+
+class MainLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setVideoDevice(&video);
+        setKeyboardDevice(&keys);
+        setClockDevice(&clock);
+        setFileDevice(&files);
+        setFileSearchVariables({"PATH"}, false);
+        settings = SessionSettings{};
+        callState = CallState{};
+        initScreen("", false);
+    }
+    void TearDown() override {
+        closeAllWindows();
+        EXPECT_EQ(files.openCount(), 0);
+        EXPECT_EQ(controlFile.fileCount, 0);
+        setKeyboardDevice(nullptr);
+        setClockDevice(nullptr);
+        setFileDevice(nullptr);
+    }
+
+    // Whether the Restart/Exit question stood on the screen when some key was read.
+    bool questionAsked() const {
+        for (const ScreenCopy& screenAtKey : keys.seen)
+            if (screenAtKey.text(3).substr(2, QUESTION.size()) == QUESTION) return true;
+        return false;
+    }
+    void expectLeaving() {
+        EXPECT_FALSE(callState.running);
+        EXPECT_EQ(screenNow().text(0).substr(0, 21), "    Leaving Linkwell ");
+        EXPECT_EQ(screen.row, 24);
+        EXPECT_EQ(screen.column, 0);
+        EXPECT_EQ(screen.hardwareRow, 24);
+        EXPECT_EQ(firstFreeWindow(), 0) << "the windows are released";
+    }
+    static ScreenCopy screenNow() {
+        ScreenCopy copy;
+        readScreen(0, 0, copy.cells.data(), SCREEN_ROWS * SCREEN_COLUMNS);
+        return copy;
+    }
+
+    FakeVideo video;
+    WitnessKeyboard keys;
+    FakeClock clock;
+    FakeFileDevice files;
+};
+
+TEST_F(MainLoopTest, EndOfPassAsksRestartOrExitUnlessQuietOrLeaving) {
+    struct Case {
+        const char* name;
+        bool menuAsked;
+        bool callConnected;
+        bool exitRequested;
+        std::vector<std::uint8_t> keys;
+        bool asked;
+        bool running;
+    } cases[] = {
+        {"other keys are ignored, F1 restarts", false, false, false, {'x', KEY_ENTER, KEY_ESC, KEY_F1}, true, true},
+        {"F10 exits", false, false, false, {KEY_F5, KEY_F10}, true, false},
+        {"a menu answered without a call is quiet", true, false, false, {}, false, true},
+        {"a call made after the menu asks", true, true, false, {KEY_F1}, true, true},
+        {"leaving asks nothing", false, true, true, {}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keys = WitnessKeyboard();
+        for (std::uint8_t key : c.keys) keys.push(key);
+        callState.menuAsked = c.menuAsked;
+        callState.callConnected = c.callConnected;
+        callState.exitRequested = c.exitRequested;
+        callState.running = !c.running;
+        clearArea();
+        printAt(3, 0, "menu text");
+        moveCursor(10, 4);
+
+        endOfPass();
+
+        EXPECT_EQ(questionAsked(), c.asked);
+        EXPECT_EQ(keys.remaining(), 0u);
+        EXPECT_FALSE(keys.ranDry());
+        EXPECT_EQ(callState.running, c.running);
+        EXPECT_EQ(callState.exitRequested, !c.running);
+        if (c.running) {
+            EXPECT_EQ(screenNow().text(3).substr(0, 9), "menu text") << "the question's window is closed";
+            EXPECT_EQ(screen.row, 10);
+            EXPECT_EQ(screen.column, 4);
+        } else {
+            expectLeaving();
+        }
+    }
+}
+
+TEST_F(MainLoopTest, TheQuestionBlanksTheKeyBarAndHighlightsTheKeys) {
+    keys.push(KEY_F1);
+    endOfPass();
+    ASSERT_EQ(keys.seen.size(), 1u);
+    const ScreenCopy& shown = keys.seen[0];
+    EXPECT_EQ(shown.text(24), std::string(80, ' '));
+    EXPECT_EQ(shown.attribute(3, 9), attributes.slot[ATTR_HIGHLIGHT]) << "F1";
+    EXPECT_EQ(shown.attribute(3, 11), attributes.slot[ATTR_TEXT]);
+    EXPECT_EQ(shown.attribute(3, 45), attributes.slot[ATTR_HIGHLIGHT]) << "F10";
+}
+
+TEST_F(MainLoopTest, PassesFromTheTitleToTheirEnd) {
+    const std::string menu = "SAY Pick a service\r\nGOTO ?3\r\n";
+    struct Case {
+        const char* name;
+        std::string controlFile;
+        std::vector<std::uint8_t> keys;
+        bool asked;
+        bool running;
+    } cases[] = {
+        {"Esc at the menu ends the program without the question", menu, {KEY_ESC}, false, false},
+        {"F10 at the menu ends it the same way", menu, {KEY_F10}, false, false},
+        {"F5 Other then Esc at the chooser starts the next pass at once", menu, {KEY_F5, KEY_ESC}, false, true},
+        {"a script without a question ends with the question", "SAY hello\r\n", {KEY_F1}, true, true},
+        {"no control file: Esc at the chooser ends the program", "", {KEY_ESC}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        files.files.clear();
+        if (!c.controlFile.empty()) files.files["LINKWELL.SYS"] = c.controlFile;
+        keys = WitnessKeyboard();
+        for (std::uint8_t key : c.keys) keys.push(key);
+        callState.running = true;
+
+        runPass();
+
+        EXPECT_EQ(questionAsked(), c.asked);
+        EXPECT_EQ(keys.remaining(), 0u);
+        EXPECT_FALSE(keys.ranDry());
+        EXPECT_EQ(callState.running, c.running);
+        ASSERT_FALSE(keys.seen.empty());
+        if (!c.controlFile.empty()) {  // without one the chooser's window covers the status line
+            EXPECT_EQ(keys.seen[0].text(0).substr(36, 8), "Linkwell") << "the title is centred on the status line";
+        }
+        if (c.running) {
+            EXPECT_EQ(screenNow().text(0).find("Leaving"), std::string::npos);
+        } else {
+            expectLeaving();
+        }
+    }
+}
+
+}  // namespace
