@@ -2,6 +2,7 @@
 
 #include "console/keyboard_device.h"
 #include "console/screen.h"
+#include "core/ascii_case.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ bool pollKey(KeyCode code) {
 
 bool isExitKey(KeyCode code, std::string_view list) {
     if (code == KEY_ENTER || code == KEY_ESC) return true;
-    if (code >= 'a' && code <= 'z') code = static_cast<KeyCode>(code - 'a' + 'A');
+    code = static_cast<KeyCode>(upperAscii(static_cast<char>(code)));
     return list.find(static_cast<char>(code)) != std::string_view::npos;
 }
 

@@ -6,16 +6,11 @@
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "console/windows.h"
+#include "core/ascii_case.h"
 #include "core/session_settings.h"
 #include "modem/version.h"
 
 namespace {
-
-void copyUpperCased(const std::string& from, std::string& to) {
-    to = from;
-    for (char& c : to)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-}
 
 // Tells the user that the next selection returns to the call left connected,
 // and keeps the note up until a key is pressed (the key is left for the field).
@@ -57,7 +52,7 @@ int menuEntryField(std::string& buffer, std::string& destination, int width) {
         } else if (key == KEY_ALT_F1) {
             showVersion();
         }
-        copyUpperCased(buffer, destination);
+        destination = upperCased(buffer);
         popCursor();
         if (key == KEY_ENTER || key == 0) return key;
     }

@@ -5,6 +5,7 @@
 #include "console/key_bar.h"
 #include "console/screen.h"
 #include "console/windows.h"
+#include "core/ascii_case.h"
 #include "script/file_name.h"
 #include "serial/timer_slots.h"
 #include "transfer/file_search.h"
@@ -17,7 +18,7 @@ constexpr std::size_t SHOWN_NAME_LENGTH = 30;
 constexpr int NOTICE_WINDOW = 1;
 
 KeyCode upperCase(KeyCode key) {
-    return key >= 'a' && key <= 'z' ? static_cast<KeyCode>(key - 'a' + 'A') : key;
+    return static_cast<KeyCode>(upperAscii(static_cast<char>(key)));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "core/command_line.h"
 
+#include "core/ascii_case.h"
 #include "core/session_settings.h"
 #include "script/file_name.h"
 
@@ -10,13 +11,6 @@ namespace {
 constexpr std::size_t CHECKED_NAME_LENGTH = 31;
 constexpr std::size_t HOST_DIRECTORY_LENGTH = 80;
 
-std::string upperCased(const std::string& word) {
-    std::string upper = word;
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return upper;
-}
 
 bool beginsAbove7F(const std::string& word) {
     return !word.empty() && static_cast<unsigned char>(word[0]) > 0x7F;

@@ -11,6 +11,7 @@
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "console/windows.h"
+#include "core/ascii_case.h"
 #include "core/command_line.h"
 #include "core/session_settings.h"
 #include "script/script_runner.h"
@@ -27,11 +28,6 @@ constexpr int FILE_LIST_ROW = 7;
 constexpr std::uint16_t GOING_ONLINE_PAUSE = 100;
 // F1, F8 and F10 end the chooser's field besides Enter and Esc.
 constexpr std::string_view CHOOSER_EXIT_KEYS = "\xBB\xC2\xC4";
-
-void upperCase(std::string& text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-}
 
 void announceGoingBackOnline() {
     pushCursor();
@@ -130,11 +126,11 @@ int readChooserAnswer(int width) {
         if (key == KEY_ESC || key == KEY_F10) return KEY_ESC;
         if (key == KEY_F1) {
             showHelp(0);
-            upperCase(typed);
+            typed = upperCased(typed);
         } else if (key == KEY_F8) {
             announceGoingBackOnline();
         } else {
-            upperCase(typed);
+            typed = upperCased(typed);
             settings.controlFilePath = typed;
             return key;
         }

@@ -1,5 +1,7 @@
 #include "script/file_name.h"
 
+#include "core/ascii_case.h"
+
 namespace {
 
 constexpr std::size_t MAX_FILE_NAME_LENGTH = 64;
@@ -17,7 +19,7 @@ bool isValidFileName(std::string_view name, std::string& normalised) {
     for (char raw : name) {
         auto byte = static_cast<unsigned char>(raw);
         if (byte > 0x7F) continue;
-        char c = static_cast<char>(byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte);
+        char c = upperAscii(static_cast<char>(byte));
         if (c == '*' || c == '?') {
             normalised.clear();
             return false;

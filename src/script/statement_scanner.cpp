@@ -1,5 +1,7 @@
 #include "script/statement_scanner.h"
 
+#include "core/ascii_case.h"
+
 namespace {
 
 bool isBlank(std::uint8_t c) {
@@ -10,9 +12,9 @@ bool isLetter(std::uint8_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// Bit 7 cleared, then upper case.
 char upperForm(std::uint8_t byte) {
-    const std::uint8_t c = byte & 0x7F;
-    return static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+    return upperAscii(static_cast<char>(byte & 0x7F));
 }
 
 void keep(std::string& text, char c) {
