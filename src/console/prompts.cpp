@@ -89,7 +89,7 @@ int promptForFileName(std::string_view prompt, std::string& buffer, bool wildcar
         if (wildcards && buffer.find('*') != std::string::npos) {
             std::string found = buffer;
             if (findFirstFile(found)) break;
-            showNoticeWithName("       Couldn't find file: ", buffer);
+            showNoticeWithName(COULD_NOT_FIND_FILE, buffer);
             continue;
         }
         std::string normalised;

@@ -6,6 +6,7 @@
 #include "console/windows.h"
 #include "core/command_line.h"
 #include "core/session_settings.h"
+#include "modem/call_status.h"
 #include "platform/critical_error.h"
 #include "script/communications_menu.h"
 #include "script/script_runner.h"
@@ -15,8 +16,10 @@ namespace {
 
 bool firstPass = true;
 
-void showTitle() {
-    showStatus("\x03Linkwell");
+// The title; the first pass keeps what the screen shows, later ones clear
+// the text area for the menus.
+void startPassScreen() {
+    showTitle();
     if (firstPass) {
         moveCursor(screen.regionTop, 0);
     } else {
@@ -63,7 +66,7 @@ void endOfPass() {
 
 void runPass() {
     resetPassDefaults();
-    showTitle();
+    startPassScreen();
     if (openControlFile()) {
         runScript();
         if (callState.proceed && callState.otherRequested) {

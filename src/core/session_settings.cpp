@@ -10,8 +10,6 @@ CallState callState;
 
 namespace {
 
-constexpr std::string_view COULD_NOT_FIND = "       Couldn't find file: ";
-
 // The one list of the fields that outlive a pass.
 void copyProgramLifetime(const SessionSettings& from, SessionSettings& to) {
     to.mailString = from.mailString;
@@ -48,14 +46,14 @@ void askFileForTelex() {
         }
     }
     if (callState.fileSendActive && !openSendFile()) {
-        showNoticeWithName(COULD_NOT_FIND, settings.sendFileName);
+        showNoticeWithName(COULD_NOT_FIND_FILE, settings.sendFileName);
     }
 }
 
 void openPendingFile() {
     if (openSendFile()) return;
     if (askSendFile("       File to send: ") && !openSendFile()) {
-        showNoticeWithName(COULD_NOT_FIND, settings.sendFileName);
+        showNoticeWithName(COULD_NOT_FIND_FILE, settings.sendFileName);
     }
 }
 

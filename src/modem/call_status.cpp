@@ -3,6 +3,14 @@
 #include "console/screen.h"
 #include "core/session_settings.h"
 
+void showTitle() {
+    showStatus("\x03Linkwell");
+}
+
 void showCallStatus() {
-    showStatus(callState.goingBackOnline ? "\x03Going back online" : "\x03Linkwell");
+    if (callState.goingBackOnline) {
+        showStatus("\x03Going back online");
+    } else {
+        showTitle();
+    }
 }

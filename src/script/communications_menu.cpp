@@ -14,6 +14,7 @@
 #include "core/ascii_case.h"
 #include "core/command_line.h"
 #include "core/session_settings.h"
+#include "modem/call_status.h"
 #include "script/script_runner.h"
 #include "script/tel_file.h"
 #include "serial/timer_slots.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr std::string_view TITLE = "\x03Linkwell";
 constexpr int CHOOSER_WIDTH = 32;
 // The list of .TEL files starts below the chooser's window.
 constexpr int FILE_LIST_ROW = 7;
@@ -45,7 +45,7 @@ void announceGoingBackOnline() {
 bool useScript(FileHandle file) {
     clearArea();
     moveCursor(screen.regionTop, 0);
-    showStatus(TITLE);
+    showTitle();
     loadScript(file);
     return true;
 }
@@ -87,13 +87,13 @@ bool runChooser() {
             showStatus("\x03" "Canceled");
             flushScreen();  // on the display before the title takes the line back
             callState.exitRequested = true;
-            showStatus(TITLE);
+            showTitle();
             return false;
         }
         if (key == 0) {
             FileHandle made = NO_FILE;
             if (!createTelFile(true, made)) {
-                showStatus(TITLE);
+                showTitle();
                 return false;
             }
             fileDevice().close(made);
@@ -106,7 +106,7 @@ bool runChooser() {
         bool cancelled = false;
         const FileHandle file = openOrCreate(cancelled);
         if (cancelled) {
-            showStatus(TITLE);
+            showTitle();
             return false;
         }
         if (file != NO_FILE) return useScript(file);

@@ -81,7 +81,7 @@ FileHandle createNamedFile() {
             continue;
         }
         const FileHandle file = usable ? fileDevice().create(name, true) : NO_FILE;
-        if (file == NO_FILE) showNoticeWithName("       Couldn't find file: ", name);
+        if (file == NO_FILE) showNoticeWithName(COULD_NOT_FIND_FILE, name);
         return file;
     }
 }

@@ -2,12 +2,12 @@
 #include "transfer/file_search.h"
 
 namespace {
-constexpr std::string_view NOT_FOUND = "       Couldn't find file: ";
+
 constexpr std::string_view NOT_CREATED = "       Unable to create file ";
 
 int closeAndAnswerFound(FileHandle handle, std::string_view name) {
     if (handle < 0) {
-        showNoticeWithName(NOT_FOUND, name);
+        showNoticeWithName(COULD_NOT_FIND_FILE, name);
         return 0;
     }
     fileDevice().close(handle);
@@ -18,7 +18,7 @@ int closeAndAnswerFound(FileHandle handle, std::string_view name) {
 FileHandle openToSend(std::string_view name) {
     FileHandle handle = fileDevice().open(name, OpenMode::READ);
     if (handle < 0) {
-        showNoticeWithName(NOT_FOUND, name);
+        showNoticeWithName(COULD_NOT_FIND_FILE, name);
         return NO_FILE;
     }
     return handle;
