@@ -56,6 +56,15 @@ class MenuChoice(unittest.TestCase):
             lw.press("Esc")
             self.assertEqual(lw.wait_exit(), 0)
 
+    def test_included_files_come_from_the_data_directory(self):
+        script = "INCLUDE UNIX.INC\r\nINCLUDE NOPE.INC\r\nSAY after the includes\r\nHOLD ?3\r\n"
+        with Linkwell(files={"LINKWELL.SYS": script}) as lw:
+            lw.wait_for_text("after the includes")
+            self.assertIn("Included file NOPE.INC not found--ignored.", lw.text())
+            self.assertNotIn("UNIX.INC not found", lw.text())
+            lw.press("Esc")
+            self.assertEqual(lw.wait_exit(), 0)
+
     def test_missing_label_gives_the_notice(self):
         with Linkwell(files={"LINKWELL.SYS": SECTION_MENU}) as lw:
             lw.wait_for_text("Choose ABC")
