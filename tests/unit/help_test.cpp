@@ -10,8 +10,8 @@
 #include "console/screen.h"
 #include "console/windows.h"
 #include "core/session_settings.h"
-#include "fake_devices.h"
-#include "serial/clock_device.h"
+#include "console_fixture.h"
+#include "fake_clock.h"
 
 namespace {
 
@@ -116,20 +116,12 @@ int pageShown(const FakeVideo& frame) {
     return -1;
 }
 
-class FixedClock : public ClockDevice {
-public:
-    ClockReading now() override { return {1990, 6, 1, 9, 30, 0, 0}; }
-};
-
-class HelpTest : public testing::Test {
+class HelpTest : public ConsoleTest {
 protected:
     void SetUp() override {
-        setVideoDevice(&video);
-        setKeyboardDevice(&keys);
+        ConsoleTest::SetUp();
+        clock.reading = {1990, 6, 1, 9, 30, 0, 0};
         setClockDevice(&clock);
-        initScreen("", false);
-        settings = SessionSettings{};
-        callState = CallState{};
         // Something under the help window that must come back afterwards.
         clearRows(1, 23, ATTR_TEXT);
         printAt(5, 10, "Communications Menu \x02underneath\x02");
@@ -147,9 +139,8 @@ protected:
         };
     }
     void TearDown() override {
-        setVideoDevice(nullptr);
-        setKeyboardDevice(nullptr);
         setClockDevice(nullptr);
+        ConsoleTest::TearDown();
     }
 
     std::vector<Cell> cellsNow() {
@@ -161,9 +152,7 @@ protected:
         return cells;
     }
 
-    FakeVideo video;
-    FakeKeyboard keys;
-    FixedClock clock;
+    FakeClock clock;
     std::deque<KeyCode> pending;
     std::vector<FakeVideo> frames;
 };

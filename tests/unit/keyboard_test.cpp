@@ -3,22 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "console/screen.h"
-#include "fake_devices.h"
+#include "console_fixture.h"
 
 namespace {
 
-class KeyboardTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setVideoDevice(&video);
-        initScreen("", false);
-        setKeyboardDevice(&keys);
-    }
-    void TearDown() override { setKeyboardDevice(nullptr); }
-
-    FakeVideo video;
-    FakeKeyboard keys;
-};
+class KeyboardTest : public ConsoleTest {};
 
 TEST_F(KeyboardTest, GetKeySleepsUntilAKeyArrivesAndShowsTheScreenFirst) {
     keys.script({KEY_F10});

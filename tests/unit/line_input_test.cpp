@@ -5,29 +5,16 @@
 #include "console/keyboard.h"
 #include "console/prompts.h"
 #include "console/screen.h"
-#include "fake_devices.h"
+#include "console_fixture.h"
 
 namespace {
 
-class LineInputTest : public ::testing::Test {
+class LineInputTest : public ConsoleTest {
 protected:
-    void SetUp() override {
-        setVideoDevice(&video);
-        initScreen("", false);
-        setKeyboardDevice(&keys);
-    }
-    void TearDown() override { setKeyboardDevice(nullptr); }
-
     std::string shown(int row, int column, int count) {
         flushScreen();
         return video.text(row).substr(column, count);
     }
-    std::uint8_t attributeAt(int row, int column) {
-        return static_cast<std::uint8_t>(cellAt(row, column) >> 8);
-    }
-
-    FakeVideo video;
-    FakeKeyboard keys;
 };
 
 TEST_F(LineInputTest, ResultAndBufferByKeys) {

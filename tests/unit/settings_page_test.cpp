@@ -7,34 +7,24 @@
 
 #include "console/screen.h"
 #include "console/windows.h"
+#include "console_fixture.h"
 #include "core/session_settings.h"
 #include "core/settings_page.h"
-#include "fake_devices.h"
-#include "serial/clock_device.h"
+#include "fake_clock.h"
 #include "serial/timer_slots.h"
 
 namespace {
 
-class SettableClock : public ClockDevice {
-public:
-    ClockReading reading{1990, 6, 1, 14, 5, 9, 42};
-    ClockReading now() override { return reading; }
-};
-
-class SettingsPageTest : public testing::Test {
+class SettingsPageTest : public ConsoleTest {
 protected:
     void SetUp() override {
-        setVideoDevice(&video);
-        setKeyboardDevice(&keys);
+        ConsoleTest::SetUp();
+        clock.reading = {1990, 6, 1, 14, 5, 9, 42};
         setClockDevice(&clock);
-        initScreen("", false);
-        settings = SessionSettings{};
-        callState = CallState{};
     }
     void TearDown() override {
-        setVideoDevice(nullptr);
-        setKeyboardDevice(nullptr);
         setClockDevice(nullptr);
+        ConsoleTest::TearDown();
     }
 
     // The page as the help shows it: a window over the whole screen with its
@@ -48,9 +38,7 @@ protected:
         closeWindow(0, true);
     }
 
-    FakeVideo video;
-    FakeKeyboard keys;
-    SettableClock clock;
+    FakeClock clock;
 };
 
 // The row with the left text from column 4 and the right text from column 40.
