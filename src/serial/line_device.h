@@ -1,0 +1,49 @@
+// What the serial driver needs from the host: one line to a modem or a remote,
+// standing for the UART and its modem-control lines.
+//
+// Two threads use a line: the reader thread only calls readSome (and nothing
+// else); the main program calls everything else. interruptRead may be called
+// from either and ends a readSome in progress.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Speed and format, from the settings.
+struct LineFormat {
+    std::uint32_t baud = 1200;
+    std::uint8_t dataBits = 8;
+    std::uint8_t stopBits = 1;
+    char parity = 'N';  // N, O, E, M (mark) or S (space)
+};
+
+class LineDevice {
+public:
+    virtual ~LineDevice() = default;
+
+    // Opens the line with DTR and RTS raised. An empty text means it is open;
+    // otherwise the text says why not (for the notice).
+    virtual std::string open(const LineFormat& format) = 0;
+    // Closes the line. keepLineUp leaves DTR raised, so a modem keeps the call.
+    virtual void close(bool keepLineUp) = 0;
+    virtual void setFormat(const LineFormat& format) = 0;
+
+    // Reader thread only: blocks until bytes arrive and stores up to size of
+    // them. Returns the count, 0 when interruptRead ended the wait, -1 when
+    // the line has ended (the other end hung up, the device went away).
+    virtual long readSome(std::uint8_t* buffer, std::size_t size) = 0;
+    virtual void interruptRead() = 0;
+
+    // Takes as many bytes as the line can take now without blocking: the
+    // count, or -1 when the line has failed.
+    virtual long writeSome(const std::uint8_t* bytes, std::size_t size) = 0;
+    // Blocks until the line can take a byte or the hundredths have passed.
+    virtual bool waitWritable(int hundredths) = 0;
+
+    virtual void setDtr(bool raised) = 0;
+    virtual void setRts(bool raised) = 0;
+    virtual bool ctsPresent() = 0;
+    virtual bool carrierPresent() = 0;
+    virtual void sendBreak(int hundredths) = 0;
+};
