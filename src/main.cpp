@@ -5,7 +5,7 @@
 
 #include "console/keyboard_device.h"
 #include "console/video_device.h"
-#include "core/main_loop.h"
+#include "app/main_loop.h"
 #include "host/curses_console.h"
 #include "host/dos_names.h"
 #include "host/posix_files.h"
@@ -13,7 +13,7 @@
 #include "host/terminal_bell.h"
 #include "platform/speaker.h"
 #include "serial/clock_device.h"
-#include "transfer/file_device.h"
+#include "files/file_device.h"
 
 int main(int argc, char** argv) {
     PosixFiles files(programDataDirectory());

@@ -1,7 +1,7 @@
 #include "capture/log_names.h"
 
-#include "core/session_settings.h"
-#include "transfer/file_search.h"
+#include "records/session_settings.h"
+#include "files/file_search.h"
 
 namespace {
 

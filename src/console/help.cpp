@@ -4,7 +4,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/windows.h"
-#include "core/settings_page.h"
+#include "console/settings_page.h"
 
 namespace {
 

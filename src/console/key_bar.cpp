@@ -3,7 +3,7 @@
 #include "console/key_bar.h"
 
 #include "console/screen.h"
-#include "core/session_settings.h"
+#include "records/session_settings.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 
 #include "console/keyboard_device.h"
 #include "console/screen.h"
-#include "core/ascii_case.h"
+#include "serial/timer_slots.h"
+#include "records/ascii_case.h"
 
 namespace {
 
@@ -52,4 +53,13 @@ bool isExitKey(KeyCode code, std::string_view list) {
 void idleWait(int hundredths) {
     flushScreen();
     keyboard->waitForActivity(hundredths);
+}
+
+int delay(std::uint16_t hundredths) {
+    startSlot(SLOT_DELAY, hundredths);
+    for (;;) {
+        if (!slotRunning(SLOT_DELAY)) return 0;
+        if (keyWaiting()) return 1;
+        idleWait(slotRemaining(SLOT_DELAY));
+    }
 }

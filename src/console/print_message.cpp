@@ -4,7 +4,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "modem/call_status.h"
+#include "console/call_status.h"
 
 namespace {
 

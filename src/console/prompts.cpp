@@ -5,10 +5,8 @@
 #include "console/key_bar.h"
 #include "console/screen.h"
 #include "console/windows.h"
-#include "core/ascii_case.h"
-#include "script/file_name.h"
+#include "records/ascii_case.h"
 #include "serial/timer_slots.h"
-#include "transfer/file_search.h"
 
 namespace {
 
@@ -74,33 +72,6 @@ int promptInWindow(std::string_view prompt, std::string& buffer, int width, std:
 int promptForText(std::string_view prompt, std::string& buffer) {
     buffer.clear();
     return promptInWindow(prompt, buffer, 0, "");
-}
-
-// Asks until the answer is Esc, an empty Enter, a pattern that matches a file
-// (when wildcards are allowed) or a usable file name, which the buffer then
-// holds in its normalised form.
-int promptForFileName(std::string_view prompt, std::string& buffer, bool wildcards) {
-    pushCursor();
-    int result;
-    for (;;) {
-        result = promptForText(prompt, buffer);
-        if (result == KEY_ESC || result == 0) break;
-
-        if (wildcards && buffer.find('*') != std::string::npos) {
-            std::string found = buffer;
-            if (findFirstFile(found)) break;
-            showNoticeWithName(COULD_NOT_FIND_FILE, buffer);
-            continue;
-        }
-        std::string normalised;
-        if (isValidFileName(buffer, normalised)) {
-            buffer = normalised;
-            break;
-        }
-        showNoticeWithName("               Invalid filename: ", buffer);
-    }
-    popCursor();
-    return result;
 }
 
 int askSnapshotNumber(std::string_view prompt) {

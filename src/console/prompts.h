@@ -22,7 +22,6 @@ int askYesNo(std::string_view question);
 int confirmOverwrite(std::string_view name);
 int promptInWindow(std::string_view prompt, std::string& buffer, int width, std::string_view exitKeys);
 int promptForText(std::string_view prompt, std::string& buffer);
-int promptForFileName(std::string_view prompt, std::string& buffer, bool wildcards);
 
 // A message list: entry 0 is the title ("\x01" for none), the rest are lines.
 using MessageList = std::vector<std::string_view>;
@@ -32,7 +31,3 @@ void showList(int index, const MessageList& list);
 void showListAndWait(const MessageList& list);
 KeyCode chooseFromList(const MessageList& list, std::string_view keys);
 int askSnapshotNumber(std::string_view prompt);  // 1..5, 0xFF for Esc
-
-constexpr int MENU_CANCELLED = -2;
-constexpr int MENU_OTHER = 5;
-int menuEntryField(std::string& buffer, std::string& destination, int width);

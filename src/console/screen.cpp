@@ -6,7 +6,7 @@
 
 #include "console/attribute_table.h"
 #include "console/windows.h"
-#include "core/session_settings.h"
+#include "records/session_settings.h"
 
 Screen screen;
 

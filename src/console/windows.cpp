@@ -6,7 +6,7 @@
 #include "console/cell_buffers.h"
 #include "console/key_bar.h"
 #include "console/screen.h"
-#include "core/session_settings.h"
+#include "records/session_settings.h"
 
 Window windows[WINDOW_COUNT];
 WindowCursor windowCursor;

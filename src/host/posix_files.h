@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "transfer/file_device.h"
+#include "files/file_device.h"
 
 class PosixFiles : public FileDevice {
 public:

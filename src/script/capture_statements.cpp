@@ -4,8 +4,8 @@
 
 #include "capture/log_names.h"
 #include "console/prompts.h"
-#include "core/session_settings.h"
-#include "script/file_name.h"
+#include "records/session_settings.h"
+#include "files/file_name.h"
 #include "script/setting_statements.h"
 #include "script/statement_values.h"
 

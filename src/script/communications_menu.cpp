@@ -11,14 +11,14 @@
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "console/windows.h"
-#include "core/ascii_case.h"
-#include "core/command_line.h"
-#include "core/session_settings.h"
-#include "modem/call_status.h"
+#include "records/ascii_case.h"
+#include "records/startup_options.h"
+#include "records/session_settings.h"
+#include "console/call_status.h"
 #include "script/script_runner.h"
 #include "script/tel_file.h"
 #include "serial/timer_slots.h"
-#include "transfer/file_search.h"
+#include "files/file_search.h"
 
 namespace {
 

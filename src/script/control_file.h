@@ -8,7 +8,7 @@
 
 #include "script/statement.h"
 #include "script/statement_scanner.h"
-#include "transfer/file_device.h"
+#include "files/file_device.h"
 
 constexpr int MAX_INCLUDE_DEPTH = 4;
 constexpr int MAX_SCRIPT_FILES = MAX_INCLUDE_DEPTH + 1;

@@ -5,8 +5,8 @@
 
 #include "console/prompts.h"
 #include "console/screen.h"
-#include "core/session_settings.h"
-#include "modem/call_status.h"
+#include "records/session_settings.h"
+#include "console/call_status.h"
 #include "script/control_file.h"
 
 namespace {

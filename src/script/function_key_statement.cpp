@@ -3,7 +3,7 @@
 // text, and after a comma the label (FK2R,MAIL).
 #include <string>
 
-#include "core/session_settings.h"
+#include "records/session_settings.h"
 #include "script/setting_statements.h"
 #include "script/statement_values.h"
 

@@ -3,8 +3,8 @@
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "script/control_file.h"
-#include "script/file_name.h"
-#include "transfer/file_search.h"
+#include "files/file_name.h"
+#include "files/file_search.h"
 
 void includeStatement(const Statement& statement) {
     if (controlFile.fileCount > MAX_INCLUDE_DEPTH) {

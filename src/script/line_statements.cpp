@@ -1,6 +1,6 @@
 // BAUD, BITS, STOPS, PARITY, PORT, HANDSH.
-#include "core/session_settings.h"
-#include "core/value_names.h"
+#include "records/session_settings.h"
+#include "records/value_names.h"
 #include "script/setting_statements.h"
 #include "script/statement_values.h"
 

@@ -1,7 +1,7 @@
 // The service, the network and the log-on strings: SERVIC NETWOR HOST ATTEN
 // TERM USER ANSW PASSW LOGON PROMPT FIRST AUTOLO.
-#include "core/session_settings.h"
-#include "core/value_names.h"
+#include "records/session_settings.h"
+#include "records/value_names.h"
 #include "script/setting_statements.h"
 #include "script/statement_values.h"
 

@@ -1,6 +1,6 @@
 // MODEM and the dialing statements: NUMBER INTERA PREFIX SUFFIX PREMOD POSTMO
 // INIT INIT2 HANGCO USEDTR TRY ATDELA.
-#include "core/session_settings.h"
+#include "records/session_settings.h"
 #include "script/setting_statements.h"
 #include "script/statement_values.h"
 

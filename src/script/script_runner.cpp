@@ -5,7 +5,8 @@
 #include <string>
 
 #include "console/prompts.h"
-#include "core/session_settings.h"
+#include "script/menu_entry_field.h"
+#include "records/session_settings.h"
 #include "script/control_file.h"
 #include "script/statement_handlers.h"
 

@@ -1,7 +1,7 @@
 // Running a control-file script from its top.
 #pragma once
 
-#include "transfer/file_device.h"
+#include "files/file_device.h"
 
 // Makes an open file the script the next runScript runs, as the only file on
 // the stack.

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "core/bounded_text.h"
+#include "records/bounded_text.h"
 #include "script/keyword_table.h"
 
 constexpr std::size_t STATEMENT_TEXT_SIZE = 127;

@@ -1,6 +1,6 @@
 #include "script/statement_scanner.h"
 
-#include "core/ascii_case.h"
+#include "records/ascii_case.h"
 
 namespace {
 

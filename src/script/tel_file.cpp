@@ -6,10 +6,10 @@
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "console/windows.h"
-#include "core/command_line.h"
-#include "core/session_settings.h"
+#include "records/startup_options.h"
+#include "records/session_settings.h"
 #include "script/communications_menu.h"
-#include "script/file_name.h"
+#include "files/file_name.h"
 
 namespace {
 

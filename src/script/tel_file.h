@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "transfer/file_device.h"
+#include "files/file_device.h"
 
 // The .TEL name for a typed name: normalised as a file name, an extension
 // after the last backslash dropped, ".TEL" appended, and the host word

@@ -1,5 +1,5 @@
 // DUPLEX ADDLF EMUL GRAPH FULLS LINEDE.
-#include "core/session_settings.h"
+#include "records/session_settings.h"
 #include "script/setting_statements.h"
 #include "script/statement_values.h"
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "console/keyboard.h"
 #include "serial/clock_device.h"
 
 TimerSlot timerSlots[TIMER_SLOT_COUNT];
@@ -93,14 +92,6 @@ std::uint16_t slotRemaining(int slot) {
     return static_cast<std::uint16_t>(left > 0xFFFF ? 0xFFFF : left);
 }
 
-int delay(std::uint16_t hundredths) {
-    startSlot(SLOT_DELAY, hundredths);
-    for (;;) {
-        if (!slotRunning(SLOT_DELAY)) return 0;
-        if (keyWaiting()) return 1;
-        idleWait(slotRemaining(SLOT_DELAY));
-    }
-}
 
 void markCallStart() {
     ClockReading now = readClock();

@@ -1,5 +1,5 @@
-// Five countdown slots on the time of day, the key-interruptible delay and
-// the time, date and connect-time texts.
+// Five countdown slots on the time of day and the time, date and
+// connect-time texts.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +32,6 @@ std::uint16_t slotElapsed(int slot);
 int slotRunning(int slot);
 // Hundredths left on a running slot (0 when it has run out); what an idle wait may sleep.
 std::uint16_t slotRemaining(int slot);
-// 0 when the time ran out, 1 as soon as a key is waiting (not consumed).
-int delay(std::uint16_t hundredths);
 
 void markCallStart();
 std::uint16_t callSeconds();

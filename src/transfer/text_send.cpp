@@ -5,10 +5,11 @@
 #include "console/key_bar.h"
 #include "console/keyboard.h"
 #include "console/prompts.h"
+#include "files/file_prompt.h"
 #include "console/screen.h"
-#include "core/session_settings.h"
-#include "modem/call_status.h"
-#include "transfer/file_search.h"
+#include "records/session_settings.h"
+#include "console/call_status.h"
+#include "files/file_search.h"
 
 TextSend textSend;
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "transfer/file_device.h"
+#include "files/file_device.h"
 
 struct TextSend {
     FileHandle file = NO_FILE;  // the file being sent, or the one prepared before the call

@@ -15,12 +15,12 @@
 
 #include "console/screen.h"
 #include "console/windows.h"
-#include "core/command_line.h"
-#include "core/session_settings.h"
+#include "app/command_line.h"
+#include "records/session_settings.h"
 #include "fake_file_device.h"
 #include "script/control_file.h"
 #include "scripted_user.h"
-#include "transfer/file_search.h"
+#include "files/file_search.h"
 
 class ChooserFixture : public ::testing::Test {
 protected:

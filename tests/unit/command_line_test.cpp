@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/command_line.h"
-#include "core/session_settings.h"
+#include "app/command_line.h"
+#include "records/session_settings.h"
 
 namespace {
 

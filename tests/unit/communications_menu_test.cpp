@@ -1,3 +1,4 @@
+#include "modem/pass_reset.h"
 #include "script/communications_menu.h"
 
 #include <gtest/gtest.h>

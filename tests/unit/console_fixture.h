@@ -14,7 +14,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/windows.h"
-#include "core/session_settings.h"
+#include "records/session_settings.h"
 #include "fake_devices.h"
 
 class ConsoleTest : public ::testing::Test {

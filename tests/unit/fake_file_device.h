@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "transfer/file_device.h"
+#include "files/file_device.h"
 
 class FakeFileDevice : public FileDevice {
 public:

@@ -1,4 +1,4 @@
-#include "script/file_name.h"
+#include "files/file_name.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "transfer/file_search.h"
+#include "files/file_search.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/windows.h"
-#include "core/session_settings.h"
+#include "records/session_settings.h"
 #include "fake_clock.h"
 #include "fake_devices.h"
 #include "fake_file_device.h"

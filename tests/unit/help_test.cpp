@@ -9,7 +9,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/windows.h"
-#include "core/session_settings.h"
+#include "records/session_settings.h"
 #include "console_fixture.h"
 #include "fake_clock.h"
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/session_settings.h"
+#include "records/session_settings.h"
 
 namespace {
 

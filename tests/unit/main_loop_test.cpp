@@ -1,6 +1,6 @@
 // The pass loop: the end of a pass with its Restart/Exit question, and whole
 // passes run on in-memory control files.
-#include "core/main_loop.h"
+#include "app/main_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/windows.h"
-#include "core/session_settings.h"
+#include "records/session_settings.h"
 #include "fake_clock.h"
 #include "fake_devices.h"
 #include "fake_file_device.h"
 #include "script/control_file.h"
-#include "transfer/file_search.h"
+#include "files/file_search.h"
 #include "witness_keyboard.h"
 
 namespace {

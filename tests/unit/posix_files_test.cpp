@@ -17,7 +17,7 @@
 #include "host/device_errors.h"
 #include "host/dos_names.h"
 #include "platform/critical_error.h"
-#include "transfer/file_search.h"
+#include "files/file_search.h"
 #include "witness_keyboard.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,6 @@
 #include "console/prompts.h"
+#include "files/file_prompt.h"
+#include "script/menu_entry_field.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +10,11 @@
 
 #include "console/screen.h"
 #include "console/windows.h"
-#include "core/session_settings.h"
+#include "records/session_settings.h"
 #include "fake_clock.h"
 #include "fake_devices.h"
 #include "fake_file_device.h"
-#include "transfer/file_device.h"
+#include "files/file_device.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include "console/keyboard_device.h"
 #include "console/screen.h"
 #include "console/windows.h"
-#include "core/session_settings.h"
+#include "records/session_settings.h"
 #include "fake_clock.h"
 #include "fake_devices.h"
 #include "fake_file_device.h"
 #include "script/control_file.h"
 #include "script/script_runner.h"
-#include "transfer/file_search.h"
+#include "files/file_search.h"
 
 class ScriptFixture : public ::testing::Test {
 protected:

@@ -1,4 +1,6 @@
-#include "core/session_settings.h"
+#include "modem/call_preparation.h"
+#include "modem/pass_reset.h"
+#include "records/session_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +10,7 @@
 #include "console/windows.h"
 #include "fake_file_device.h"
 #include "scripted_user.h"
-#include "transfer/file_search.h"
+#include "files/file_search.h"
 #include "transfer/text_send.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/session_settings.h"
+#include "records/session_settings.h"
 #include "script/statement_values.h"
 #include "script_fixture.h"
 

@@ -8,8 +8,8 @@
 #include "console/screen.h"
 #include "console/windows.h"
 #include "console_fixture.h"
-#include "core/session_settings.h"
-#include "core/settings_page.h"
+#include "records/session_settings.h"
+#include "console/settings_page.h"
 #include "fake_clock.h"
 #include "serial/timer_slots.h"
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "console/keyboard.h"
-#include "core/session_settings.h"
+#include "records/session_settings.h"
 #include "fake_file_device.h"
 #include "scripted_user.h"
-#include "transfer/file_search.h"
+#include "files/file_search.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "core/value_names.h"
+#include "records/value_names.h"
 
 #include <gtest/gtest.h>
 
-#include "core/session_settings.h"
+#include "records/session_settings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "core/session_settings.h"
+#include "records/session_settings.h"
 #include "fake_devices.h"
 
 namespace {

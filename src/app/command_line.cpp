@@ -1,10 +1,8 @@
-#include "core/command_line.h"
+#include "app/command_line.h"
 
-#include "core/ascii_case.h"
-#include "core/session_settings.h"
-#include "script/file_name.h"
-
-StartupOptions startupOptions;
+#include "records/ascii_case.h"
+#include "records/session_settings.h"
+#include "files/file_name.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "console/prompts.h"
-#include "transfer/file_search.h"
+#include "files/file_search.h"
 
 namespace {
 

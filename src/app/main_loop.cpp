@@ -1,16 +1,17 @@
-#include "core/main_loop.h"
+#include "app/main_loop.h"
 
 #include "console/key_bar.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/windows.h"
-#include "core/command_line.h"
-#include "core/session_settings.h"
-#include "modem/call_status.h"
+#include "app/command_line.h"
+#include "records/session_settings.h"
+#include "modem/pass_reset.h"
+#include "console/call_status.h"
 #include "platform/critical_error.h"
 #include "script/communications_menu.h"
 #include "script/script_runner.h"
-#include "transfer/file_search.h"
+#include "files/file_search.h"
 
 namespace {
 

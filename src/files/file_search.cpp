@@ -1,4 +1,4 @@
-#include "transfer/file_search.h"
+#include "files/file_search.h"
 
 #include <utility>
 

@@ -1,3 +1,5 @@
+#include "script/menu_entry_field.h"
+
 #include <string>
 
 #include "console/help.h"
@@ -6,8 +8,8 @@
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "console/windows.h"
-#include "core/ascii_case.h"
-#include "core/session_settings.h"
+#include "records/ascii_case.h"
+#include "records/session_settings.h"
 #include "modem/version.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/value_names.h"
+#include "records/value_names.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "transfer/file_device.h"
+#include "files/file_device.h"
 
 namespace {
 FileDevice* device = nullptr;

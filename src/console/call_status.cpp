@@ -1,7 +1,7 @@
-#include "modem/call_status.h"
+#include "console/call_status.h"
 
 #include "console/screen.h"
-#include "core/session_settings.h"
+#include "records/session_settings.h"
 
 void showTitle() {
     showStatus("\x03Linkwell");

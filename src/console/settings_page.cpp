@@ -1,11 +1,11 @@
-#include "core/settings_page.h"
+#include "console/settings_page.h"
 
 #include <string>
 #include <string_view>
 
 #include "console/windows.h"
-#include "core/session_settings.h"
-#include "core/value_names.h"
+#include "records/session_settings.h"
+#include "records/value_names.h"
 #include "serial/timer_slots.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "transfer/file_device.h"
+#include "files/file_device.h"
 
 // The environment variables searched, in order (PATH alone, or LWPATH then
 // PATH when the program was started by the host word processor).

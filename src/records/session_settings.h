@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/bounded_text.h"
+#include "records/bounded_text.h"
 
 enum class ServiceType : std::uint8_t {
     UNKNOWN = 0,
@@ -170,9 +170,8 @@ constexpr std::int16_t networkAtDelay = 250;
 
 // Start-up: every program-lifetime field to its default.
 void resetProgramDefaults();
-// Start of every pass (and HANGUP): closes the windows, then every per-pass
-// flag and field back to its default.
-void resetPassDefaults();
+// Every per-pass flag and field back to its default; part of the pass reset.
+void resetPassRecords();
 
 // SERVIC, after service was set to a known service.
 void applyServiceProfile();
@@ -180,5 +179,3 @@ void applyServiceProfile();
 void applyNetworkProfile();
 // After every MODEM statement.
 void applyHayes2400Profile();
-// The dialer, at the start of every attempt to place a call.
-void prepareForDialing();

@@ -1,6 +1,6 @@
-#include "script/file_name.h"
+#include "files/file_name.h"
 
-#include "core/ascii_case.h"
+#include "records/ascii_case.h"
 
 namespace {
 

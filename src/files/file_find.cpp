@@ -5,7 +5,7 @@
 #include "console/key_bar.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "transfer/file_search.h"
+#include "files/file_search.h"
 
 namespace {
 

@@ -1,0 +1,3 @@
+#include "records/startup_options.h"
+
+StartupOptions startupOptions;
