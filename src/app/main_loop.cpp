@@ -12,6 +12,7 @@
 #include "script/communications_menu.h"
 #include "script/script_runner.h"
 #include "files/file_search.h"
+#include "serial/serial_port.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ void runPass() {
 
 int runLinkwell(const std::vector<std::string>& arguments) {
     installCriticalErrorHandler();
+    setKeyHooks(keyWaiting, delay);
     resetProgramDefaults();
     resetPassDefaults();
     readCommandLine(arguments, startupOptions);
