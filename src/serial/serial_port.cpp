@@ -278,6 +278,15 @@ void shutDownPort() {
     releaseHeldLine();
 }
 
+void resetSerialPort() {
+    shutDownPort();
+    std::lock_guard guard(driver.lock);
+    ringEmpty(receiveRing);
+    driver.flow = FlowControl{};
+    driver.carrierForced = false;
+    driver.failure.clear();
+}
+
 void sendByte(std::uint8_t byte) {
     if (driver.line == nullptr) return;
     for (;;) {

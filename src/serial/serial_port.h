@@ -52,6 +52,9 @@ void closePort(bool keepLineUp);
 // At the end of the program, whatever state the port is in: the reader is
 // stopped and every line let go with its DTR as it is.
 void shutDownPort();
+// Back to the start of the program: the port shut down, the ring empty, no
+// XOFF marked. The port table and the hooks stay.
+void resetSerialPort();
 
 // Waits for the line (transmitter room and CTS). A waiting keystroke gives
 // the byte up, but only while the line cannot take it.

@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "fake_line.h"
+#include "program_test.h"
 #include "serial/serial_port.h"
 
-class SerialFixture : public ::testing::Test {
+class SerialFixture : public ProgramTest {
 protected:
     void SetUp() override {
+        ProgramTest::SetUp();
         keyDown = false;
         delays.clear();
         onDelay = nullptr;
@@ -27,14 +29,6 @@ protected:
         setPortEntry(1, {});
         setKeyHooks([] { return keyDown; }, recordDelay);
         setLineWake(countWake);
-    }
-
-    void TearDown() override {
-        shutDownPort();
-        setPortEntry(0, {});
-        setPortEntry(1, {});
-        setKeyHooks(nullptr, nullptr);
-        setLineWake(nullptr);
     }
 
     void openCom1(HandshakeMode mode = HandshakeMode::XON_XOFF) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "host/termios_line.h"
+#include "program_test.h"
 #include "serial/serial_port.h"
 
 namespace {
@@ -183,16 +184,12 @@ TEST(TermiosLine, NotATerminalAndBadSpeedAreNamed) {
 }
 
 // The serial port over a real pseudo-terminal.
-class SerialOverPty : public ::testing::Test {
+class SerialOverPty : public ProgramTest {
 protected:
     void SetUp() override {
+        ProgramTest::SetUp();
         ASSERT_FALSE(pty.path.empty());
         setPortEntry(0, {&line, {}});
-        setPortEntry(1, {});
-    }
-    void TearDown() override {
-        shutDownPort();
-        setPortEntry(0, {});
     }
     PtyPair pty;
     TermiosLine line{pty.path};
