@@ -9,8 +9,9 @@ namespace {
 
 constexpr const char* PORT_VARIABLES[PORT_COUNT] = {"LWCOM1", "LWCOM2"};
 
-// The one place the built-in modem plugs in: until it exists, "modem" is a
-// port that cannot be opened.
+// The one place the built-in modem plugs in (made here, owned by
+// SerialLines like the device lines). Until it exists, "modem" is a port that
+// cannot be opened.
 PortEntry builtinModemEntry() {
     return {nullptr, "built-in modem not available"};
 }
