@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/screen.h"
+#include "records/keyed_table.h"
 
 namespace {
 
@@ -149,31 +150,27 @@ void restoreCursor(const EscapeParser&, TerminalReplies&) {
     popCursor();
 }
 
-// Tables of commands: entry i holds command i, each with the byte that
-// selects it, checked at compile time so that a lost or swapped line fails
-// the build.
-template <typename Command>
-struct Entry {
-    Command command;
+// A command's selecting byte (after ESC, or the final byte after ESC [) and
+// what it does. The tables below are keyed by command; the selectors must
+// differ, and bySelector turns a table into a look-up by byte.
+struct Command {
     std::uint8_t selector;
     Handler handler;
 };
 
-template <typename Command, std::size_t N>
-constexpr bool inCommandOrder(const Entry<Command> (&table)[N]) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (static_cast<std::size_t>(table[i].command) != i || table[i].handler == nullptr) return false;
+template <typename Key, std::size_t N>
+constexpr bool selectorsDistinct(const std::array<KeyedEntry<Key, Command>, N>& table) {
     for (std::size_t i = 0; i < N; ++i)
         for (std::size_t j = i + 1; j < N; ++j)
-            if (table[i].selector == table[j].selector) return false;
+            if (table[i].value.selector == table[j].value.selector) return false;
     return true;
 }
 
 // For every 7-bit byte, 1 + the index of the entry it selects, or 0.
-template <typename Command, std::size_t N>
-constexpr std::array<std::uint8_t, 128> bySelector(const Entry<Command> (&table)[N]) {
+template <typename Key, std::size_t N>
+constexpr std::array<std::uint8_t, 128> bySelector(const std::array<KeyedEntry<Key, Command>, N>& table) {
     std::array<std::uint8_t, 128> index{};
-    for (std::size_t i = 0; i < N; ++i) index[table[i].selector & 0x7F] = static_cast<std::uint8_t>(i + 1);
+    for (std::size_t i = 0; i < N; ++i) index[table[i].value.selector & 0x7F] = static_cast<std::uint8_t>(i + 1);
     return index;
 }
 
@@ -190,18 +187,19 @@ enum Vt52Command : std::uint8_t {
     VT52_COMMAND_COUNT
 };
 
-constexpr Entry<Vt52Command> VT52_COMMANDS[VT52_COMMAND_COUNT] = {
-    {VT52_UP, 'A', up1},                         // Cursor up - VT52
-    {VT52_DOWN, 'B', down1},                     // Cursor down - VT52
-    {VT52_RIGHT, 'C', forward1},                 // Cursor right - VT52
-    {VT52_LEFT, 'D', backward1},                 // Cursor left - VT52
-    {VT52_HOME, 'H', home},                      // Cursor home - VT52
-    {VT52_ERASE_SCREEN, 'J', eraseToEndOfArea},  // Erase to end of screen - VT52
-    {VT52_ERASE_LINE, 'K', eraseToEndOfLine},    // Erase to end of line - VT52
-    {VT52_ADDRESS, 'Y', address},                // Direct cursor address - VT52
-    {VIDTEX_CLEAR, 'j', clearAndHome},           // Clear screen - CompuServe VIDTEX
-};
-static_assert(inCommandOrder(VT52_COMMANDS), "VT52_COMMANDS: entry i must hold command i, selectors distinct");
+constexpr std::array<KeyedEntry<Vt52Command, Command>, VT52_COMMAND_COUNT> VT52_COMMANDS = {{
+    {VT52_UP, {'A', up1}},                         // Cursor up - VT52
+    {VT52_DOWN, {'B', down1}},                     // Cursor down - VT52
+    {VT52_RIGHT, {'C', forward1}},                 // Cursor right - VT52
+    {VT52_LEFT, {'D', backward1}},                 // Cursor left - VT52
+    {VT52_HOME, {'H', home}},                      // Cursor home - VT52
+    {VT52_ERASE_SCREEN, {'J', eraseToEndOfArea}},  // Erase to end of screen - VT52
+    {VT52_ERASE_LINE, {'K', eraseToEndOfLine}},    // Erase to end of line - VT52
+    {VT52_ADDRESS, {'Y', address}},                // Direct cursor address - VT52
+    {VIDTEX_CLEAR, {'j', clearAndHome}},           // Clear screen - CompuServe VIDTEX
+}};
+static_assert(isKeyedInOrder(VT52_COMMANDS));
+static_assert(selectorsDistinct(VT52_COMMANDS));
 
 enum ControlFunction : std::uint8_t {
     CUU,
@@ -221,32 +219,33 @@ enum ControlFunction : std::uint8_t {
     CONTROL_FUNCTION_COUNT
 };
 
-constexpr Entry<ControlFunction> CONTROL_FUNCTIONS[CONTROL_FUNCTION_COUNT] = {
-    {CUU, 'A', up},                // CUU - ECMA-48 8.3.22
-    {CUD, 'B', down},              // CUD - ECMA-48 8.3.19
-    {CUF, 'C', forward},           // CUF - ECMA-48 8.3.20
-    {CUB, 'D', backward},          // CUB - ECMA-48 8.3.18
-    {CUP, 'H', position},          // CUP - ECMA-48 8.3.21
-    {HVP, 'f', position},          // HVP - ECMA-48 8.3.63
-    {ED, 'J', eraseInArea},        // ED - ECMA-48 8.3.39 (2: all; else to the end)
-    {EL, 'K', eraseInLine},        // EL - ECMA-48 8.3.41 (2: all; else to the end)
-    {EL_LOWER, 'k', eraseInLine},  // EL as some hosts send it
-    {DA, 'c', deviceAttributes},   // DA - ECMA-48 8.3.24, answered as a VT100
-    {SGR, 'm', selectRendition},   // SGR - ECMA-48 8.3.117
-    {DSR, 'n', statusReport},      // DSR - ECMA-48 8.3.35
-    {SCOSC, 's', saveCursor},      // SCOSC - save cursor (ANSI.SYS)
-    {SCORC, 'u', restoreCursor},   // SCORC - restore cursor (ANSI.SYS)
-};
-static_assert(inCommandOrder(CONTROL_FUNCTIONS), "CONTROL_FUNCTIONS: entry i must hold function i, finals distinct");
+constexpr std::array<KeyedEntry<ControlFunction, Command>, CONTROL_FUNCTION_COUNT> CONTROL_FUNCTIONS = {{
+    {CUU, {'A', up}},                // CUU - ECMA-48 8.3.22
+    {CUD, {'B', down}},              // CUD - ECMA-48 8.3.19
+    {CUF, {'C', forward}},           // CUF - ECMA-48 8.3.20
+    {CUB, {'D', backward}},          // CUB - ECMA-48 8.3.18
+    {CUP, {'H', position}},          // CUP - ECMA-48 8.3.21
+    {HVP, {'f', position}},          // HVP - ECMA-48 8.3.63
+    {ED, {'J', eraseInArea}},        // ED - ECMA-48 8.3.39 (2: all; else to the end)
+    {EL, {'K', eraseInLine}},        // EL - ECMA-48 8.3.41 (2: all; else to the end)
+    {EL_LOWER, {'k', eraseInLine}},  // EL as some hosts send it
+    {DA, {'c', deviceAttributes}},   // DA - ECMA-48 8.3.24, answered as a VT100
+    {SGR, {'m', selectRendition}},   // SGR - ECMA-48 8.3.117
+    {DSR, {'n', statusReport}},      // DSR - ECMA-48 8.3.35
+    {SCOSC, {'s', saveCursor}},      // SCOSC - save cursor (ANSI.SYS)
+    {SCORC, {'u', restoreCursor}},   // SCORC - restore cursor (ANSI.SYS)
+}};
+static_assert(isKeyedInOrder(CONTROL_FUNCTIONS));
+static_assert(selectorsDistinct(CONTROL_FUNCTIONS));
 
 constexpr auto VT52_BY_BYTE = bySelector(VT52_COMMANDS);
 constexpr auto CONTROL_BY_FINAL = bySelector(CONTROL_FUNCTIONS);
 
-template <typename Command, std::size_t N>
-void dispatch(const Entry<Command> (&table)[N], const std::array<std::uint8_t, 128>& index,
+template <typename Key, std::size_t N>
+void dispatch(const std::array<KeyedEntry<Key, Command>, N>& table, const std::array<std::uint8_t, 128>& index,
               const EscapeParser& sequence, TerminalReplies& replies) {
     const std::uint8_t entry = index[sequence.command & 0x7F];
-    if (entry != 0) table[entry - 1].handler(sequence, replies);
+    if (entry != 0) table[entry - 1].value.handler(sequence, replies);
 }
 
 }  // namespace

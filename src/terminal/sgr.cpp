@@ -1,26 +1,19 @@
 // SGR - ECMA-48 8.3.117: the attribute received characters are written in.
+#include <array>
+
 #include "console/screen.h"
+#include "records/keyed_table.h"
 #include "terminal/control_functions.h"
 
 namespace {
 
 enum AnsiColour : std::uint8_t { BLACK, RED, GREEN, YELLOW, BLUE, MAGENTA, CYAN, WHITE, ANSI_COLOUR_COUNT };
 
-struct ColourEntry {
-    AnsiColour ansi;
-    std::uint8_t pc;  // the PC colour number: bit 0 blue, bit 1 green, bit 2 red
-};
-
-constexpr ColourEntry PC_COLOURS[ANSI_COLOUR_COUNT] = {
+// The PC colour number of each ANSI colour: bit 0 blue, bit 1 green, bit 2 red.
+constexpr std::array<KeyedEntry<AnsiColour, std::uint8_t>, ANSI_COLOUR_COUNT> PC_COLOURS = {{
     {BLACK, 0}, {RED, 4}, {GREEN, 2}, {YELLOW, 6}, {BLUE, 1}, {MAGENTA, 5}, {CYAN, 3}, {WHITE, 7},
-};
-
-constexpr bool inAnsiOrder() {
-    for (int i = 0; i < ANSI_COLOUR_COUNT; ++i)
-        if (PC_COLOURS[i].ansi != i) return false;
-    return true;
-}
-static_assert(inAnsiOrder(), "PC_COLOURS must list the ANSI colours in order");
+}};
+static_assert(isKeyedInOrder(PC_COLOURS));
 
 constexpr std::uint8_t INTENSITY = 0x08;
 constexpr std::uint8_t BLINK = 0x80;
@@ -35,9 +28,9 @@ constexpr int LAST_MONOCHROME_RENDITION = 8;
 
 std::uint8_t rendition(std::uint8_t value, int parameter) {
     if (parameter >= FOREGROUND_FIRST && parameter < FOREGROUND_FIRST + ANSI_COLOUR_COUNT)
-        return static_cast<std::uint8_t>((value & 0xF8) | PC_COLOURS[parameter - FOREGROUND_FIRST].pc);
+        return static_cast<std::uint8_t>((value & 0xF8) | PC_COLOURS[parameter - FOREGROUND_FIRST].value);
     if (parameter >= BACKGROUND_FIRST && parameter < BACKGROUND_FIRST + ANSI_COLOUR_COUNT)
-        return static_cast<std::uint8_t>((value & 0x8F) | (PC_COLOURS[parameter - BACKGROUND_FIRST].pc << 4));
+        return static_cast<std::uint8_t>((value & 0x8F) | (PC_COLOURS[parameter - BACKGROUND_FIRST].value << 4));
     switch (parameter) {
     case 0:
         return attributes.ansiBase;

@@ -235,7 +235,8 @@ protected:
     }
 
     void TearDown() override {
-        setClockDevice(nullptr);
+        setTerminalLine({});
+        activeLine = nullptr;
         ConsoleTest::TearDown();
     }
 
