@@ -21,6 +21,28 @@
 #include "transfer/cis_a_files.h"
 #include "transfer/cis_a_machine.h"
 
+// An in-memory disk whose writes, closes, deletes and renames can be made to fail.
+struct FlakyFileDevice : FakeFileDevice {
+    bool failWrite = false;
+    bool failClose = false;
+    bool failRemove = false;
+    bool failRename = false;
+
+    long write(FileHandle file, const void* buffer, long count) override {
+        return failWrite ? -1 : FakeFileDevice::write(file, buffer, count);
+    }
+    int close(FileHandle file) override {
+        const int closed = FakeFileDevice::close(file);
+        return failClose ? -1 : closed;
+    }
+    int remove(std::string_view name) override {
+        return failRemove ? -1 : FakeFileDevice::remove(name);
+    }
+    int rename(std::string_view from, std::string_view to) override {
+        return failRename ? -1 : FakeFileDevice::rename(from, to);
+    }
+};
+
 struct CisASide {
     CisAMachine machine;
     CisAStep step;
@@ -31,7 +53,8 @@ struct CisASide {
     bool sessionOnSi = false;    // personal-computer side: a session starts on SI
     ServiceType service = ServiceType::LNKW;
     CisAAnswer overwrite = ANSWER_DONE;
-    FakeFileDevice files;
+    int overwriteAsked = 0;
+    FlakyFileDevice files;
     CisAFiles openFile;
     std::deque<std::uint8_t> line;       // received, not yet taken
     std::string online;                  // received outside a session
@@ -42,10 +65,9 @@ struct CisASide {
     // The texts of the doings of one kind, in order.
     std::vector<std::string> did(CisADo what) const {
         std::vector<std::string> texts;
+        const bool numbers = what == CisADo::RECORD_COUNT || what == CisADo::RESEND_COUNT || what == CisADo::DISCARD_INPUT;
         for (const CisADoing& doing : done)
-            if (doing.what == what) texts.push_back(doing.what == CisADo::RECORD_COUNT || doing.what == CisADo::RESEND_COUNT
-                                                        ? std::to_string(doing.number)
-                                                        : doing.text);
+            if (doing.what == what) texts.push_back(numbers ? std::to_string(doing.number) : doing.text);
         return texts;
     }
 };
@@ -140,6 +162,7 @@ struct CisAPump {
             }
             return true;
         case CisANeed::ASK_OVERWRITE:
+            ++side.overwriteAsked;
             feed(side, other, cisAAnswer(side.overwrite));
             return true;
         case CisANeed::FINISHED:
