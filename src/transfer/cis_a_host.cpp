@@ -1,6 +1,8 @@
 // The host side, towards a remote Linkwell: one file sent as a download.
 #include "transfer/cis_a_machine.h"
 
+#include <utility>
+
 #include "transfer/cis_a_machine_parts.h"
 
 namespace {
@@ -39,9 +41,7 @@ CisAStep cisAStartSendFile(CisAMachine& machine, std::string_view remote, std::s
     doText(step, CisADo::CAPTURE, "Sending " + machine.localPath);
     doNumber(step, CisADo::RESEND_COUNT, resendCount);
     needFile(step, CisANeed::OPEN_TO_READ, machine.localPath);
-    machine.pending = step;
-    machine.pending.doings.clear();
-    return step;
+    return handOut(machine, std::move(step));
 }
 
 void hostInput(CisAMachine& machine, const CisAInput& input, CisAStep& step) {

@@ -1,5 +1,7 @@
 #include "transfer/cis_a_machine.h"
 
+#include <utility>
+
 #include "transfer/cis_a_machine_parts.h"
 
 namespace {
@@ -54,11 +56,16 @@ void finish(CisAMachine& machine, CisAStep& step, int result) {
     step.result = result;
 }
 
+CisAStep handOut(CisAMachine& machine, CisAStep step) {
+    machine.pending = step;
+    machine.pending.doings.clear();
+    return step;
+}
+
 CisAStep cisAFeed(CisAMachine& machine, const CisAInput& input) {
     if (!answersNeed(machine.pending, input)) {
         // Nothing this need listens for: the same need again, the timer left running.
         CisAStep same = machine.pending;
-        same.doings.clear();
         same.wait.restartTimer = 0;
         return same;
     }
@@ -73,7 +80,5 @@ CisAStep cisAFeed(CisAMachine& machine, const CisAInput& input) {
     } else {
         personalInput(machine, input, step);
     }
-    machine.pending = step;
-    machine.pending.doings.clear();
-    return step;
+    return handOut(machine, std::move(step));
 }

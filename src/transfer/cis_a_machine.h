@@ -74,7 +74,7 @@ struct CisAMachine {
     PacketReceiver receiver;
     PacketSender sender;
     PacketKind sending = PacketKind::DATA;
-    std::string pendingData;   // an upload's first bytes, or the bytes of a received packet
+    std::string firstData;     // an upload's first bytes, read before the go-ahead
     bool endOfFile = false;
     bool failed = false;
     int closeResult = 0;

@@ -16,6 +16,8 @@ void needRead(CisAMachine& machine, CisAStep& step, std::size_t count);
 // Closes the file open for reading, then ends with result.
 void closeThenEnd(CisAMachine& machine, CisAStep& step, int result);
 void finish(CisAMachine& machine, CisAStep& step, int result);
+// Hands the step out, keeping its need for inputs the need does not listen for.
+CisAStep handOut(CisAMachine& machine, CisAStep step);
 
 void personalInput(CisAMachine& machine, const CisAInput& input, CisAStep& step);
 void hostInput(CisAMachine& machine, const CisAInput& input, CisAStep& step);

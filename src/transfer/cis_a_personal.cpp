@@ -2,6 +2,8 @@
 // download into a work file and the upload of a file the host asks for.
 #include "transfer/cis_a_machine.h"
 
+#include <utility>
+
 #include "transfer/cis_a_machine_parts.h"
 
 namespace {
@@ -30,13 +32,9 @@ void searchHeader(Machine& machine, CisAStep& step) {
     awaitBytes(step, true);
 }
 
-void endTransfer(Machine& machine, CisAStep& step, int result) {
-    endPersonal(machine, step, result);
-}
-
 void failWith(Machine& machine, CisAStep& step, std::string_view message) {
     doText(step, CisADo::SHOW_LINE, message);
-    endTransfer(machine, step, -1);
+    endPersonal(machine, step, -1);
 }
 
 // --- the session ----------------------------------------------------------
@@ -88,7 +86,7 @@ void startUpload(Machine& machine, CisAStep& step) {
 
 void headerSearchInput(Machine& machine, const CisAInput& input, CisAStep& step) {
     if (input.event == CisAEvent::F10_PRESSED) {
-        endTransfer(machine, step, -1);
+        endPersonal(machine, step, -1);
         return;
     }
     if (input.event == CisAEvent::BYTE) {
@@ -100,7 +98,7 @@ void headerSearchInput(Machine& machine, const CisAInput& input, CisAStep& step)
             return;
         }
         if (input.byte == CIS_NAK) {
-            endTransfer(machine, step, -1);
+            endPersonal(machine, step, -1);
             return;
         }
         if (machine.bytesSearched >= HEADER_SEARCH_BYTES) {
@@ -113,7 +111,7 @@ void headerSearchInput(Machine& machine, const CisAInput& input, CisAStep& step)
 
 void headerInput(Machine& machine, const CisAInput& input, CisAStep& step) {
     if (input.event == CisAEvent::F10_PRESSED) {
-        endTransfer(machine, step, -1);
+        endPersonal(machine, step, -1);
         return;
     }
     if (input.event != CisAEvent::BYTE) {
@@ -209,7 +207,7 @@ void downloadInput(Machine& machine, const CisAInput& input, CisAStep& step) {
         return;
 
     case Machine::DECLINING:
-        endTransfer(machine, step, -1);
+        endPersonal(machine, step, -1);
         return;
 
     case Machine::RECEIVING:
@@ -251,7 +249,7 @@ void downloadInput(Machine& machine, const CisAInput& input, CisAStep& step) {
                 doText(step, CisADo::SHOW_LINE, CHECK_DISK);
             }
             doSendByte(step, CIS_NAK);
-            endTransfer(machine, step, -1);
+            endPersonal(machine, step, -1);
         } else if (machine.failed) {
             machine.phase = Machine::DISCARDING;
             needFile(step, CisANeed::DELETE_WORK_FILE, header.hostFileName, header.workFileName);
@@ -263,7 +261,7 @@ void downloadInput(Machine& machine, const CisAInput& input, CisAStep& step) {
 
     case Machine::DISCARDING:
         doSendByte(step, CIS_NAK);
-        endTransfer(machine, step, -1);
+        endPersonal(machine, step, -1);
         return;
 
     case Machine::INSTALLING:
@@ -273,7 +271,7 @@ void downloadInput(Machine& machine, const CisAInput& input, CisAStep& step) {
             doText(step, CisADo::SHOW_LINE, "  Leaving file from host as filename " + header.workFileName);
         }
         doSendByte(step, PACKET_ACCEPTED);
-        endTransfer(machine, step, 0);
+        endPersonal(machine, step, 0);
         return;
 
     default:
@@ -295,7 +293,7 @@ void uploadInput(Machine& machine, const CisAInput& input, CisAStep& step) {
     case Machine::OPENING_UPLOAD:
         if (input.answer != ANSWER_DONE) {
             doText(step, CisADo::NOTICE, "   Couldn't find file " + name + ".  Check directory and retry.");
-            endTransfer(machine, step, -1);
+            endPersonal(machine, step, -1);
             return;
         }
         needRead(machine, step, UPLOAD_PACKET_SIZE);
@@ -308,7 +306,7 @@ void uploadInput(Machine& machine, const CisAInput& input, CisAStep& step) {
             closeThenEnd(machine, step, -1);
             return;
         }
-        machine.pendingData = input.data;
+        machine.firstData = input.data;
         doSendByte(step, PACKET_ACCEPTED);
         machine.phase = Machine::AWAITING_GO_AHEAD;
         awaitBytes(step, true);
@@ -326,7 +324,7 @@ void uploadInput(Machine& machine, const CisAInput& input, CisAStep& step) {
         machine.sequence = nextSequence(machine.sequence);
         machine.counters.resend = 0;
         doNumber(step, CisADo::RESEND_COUNT, 0);
-        sendUploadPacket(machine, step, PacketKind::DATA, machine.pendingData);
+        sendUploadPacket(machine, step, PacketKind::DATA, machine.firstData);
         return;
 
     case Machine::SENDING: {
@@ -335,7 +333,7 @@ void uploadInput(Machine& machine, const CisAInput& input, CisAStep& step) {
         if (progress == SendProgress::WAITING) return;
         if (machine.sending == PacketKind::END_OF_FILE) {
             doText(step, CisADo::NEW_LINE, {});
-            endTransfer(machine, step, 0);
+            endPersonal(machine, step, 0);
         } else if (progress == SendProgress::ACCEPTED) {
             needRead(machine, step, UPLOAD_PACKET_SIZE);
         } else {
@@ -384,8 +382,7 @@ CisAStep cisAStartSession(CisAMachine& machine, ServiceType service) {
     machine.phase = Machine::WATCHING;
     CisAStep step;
     watch(step);
-    machine.pending = step;
-    return step;
+    return handOut(machine, std::move(step));
 }
 
 void personalInput(CisAMachine& machine, const CisAInput& input, CisAStep& step) {
