@@ -40,10 +40,8 @@ constexpr ResultText RESULT_TEXTS[] = {
     {HayesResult::RING, "RING"},
     {HayesResult::NO_CARRIER, "NO CARRIER"},
     {HayesResult::ERROR, "ERROR"},
-    {HayesResult::NO_DIALTONE, "NO DIALTONE"},
-    {HayesResult::BUSY, "BUSY"},
 };
-static_assert(std::size(RESULT_TEXTS) == 7);
+static_assert(std::size(RESULT_TEXTS) == 5);
 
 const char* resultText(HayesResult result) {
     for (const ResultText& entry : RESULT_TEXTS)
@@ -267,7 +265,9 @@ void hayesSetDtr(HayesModem& m, bool raised, HayesOutput& out) {
 
 void hayesAwaitCarrier(HayesModem& m, HayesMode mode, HayesMillis now) {
     m.mode = mode;
-    m.carrierDeadline = now + static_cast<HayesMillis>(m.registers[S_CARRIER_WAIT]) * 1000;
+    // S7=0 still allows one second, as on the modems it imitates.
+    const HayesMillis seconds = std::max<HayesMillis>(1, m.registers[S_CARRIER_WAIT]);
+    m.carrierDeadline = now + seconds * 1000;
 }
 
 bool hayesCarrier(const HayesModem& m) {

@@ -46,8 +46,6 @@ enum class HayesResult : std::uint8_t {
     RING = 2,
     NO_CARRIER = 3,
     ERROR = 4,
-    NO_DIALTONE = 6,
-    BUSY = 7,
 };
 
 enum class HayesRequestKind : std::uint8_t {

@@ -213,6 +213,9 @@ TEST_F(HayesTest, DialGivesUpAfterS7Seconds) {
     EXPECT_TRUE(asks(out, HayesRequestKind::HANG_UP));
     EXPECT_EQ(modem.mode, HayesMode::COMMAND);
     EXPECT_FALSE(hayesNextDeadline(modem));
+
+    type("ATS7=0DT host:23\r");
+    EXPECT_EQ(hayesNextDeadline(modem), now + 1000) << "never less than a second";
 }
 
 TEST_F(HayesTest, AnyByteWhileDialingAbortsTheDial) {
