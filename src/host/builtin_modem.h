@@ -7,6 +7,7 @@
 // listening socket, a dial in progress and a wake-up pipe that interruptRead
 // and the main thread's writes use. Everything else runs on the main thread;
 // one lock covers the modem's state, and no call holds it while it waits.
+// The reader thread must have been stopped before the modem is destroyed.
 #pragma once
 
 #include <condition_variable>
