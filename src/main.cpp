@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     setClockDevice(&clock);
     TerminalBell bell;
     setSpeakerDevice(&bell);
-    PrintCommand printer;
-    setPrinterDevice(&printer);
+    PrintCommand printCommand;
+    setPrinterDevice(&printCommand);
 
     CursesConsole console;
     if (!console.start()) {
