@@ -5,6 +5,7 @@
 #include "console/screen.h"
 #include "console/windows.h"
 #include "app/command_line.h"
+#include "app/program_state.h"
 #include "records/session_settings.h"
 #include "modem/pass_reset.h"
 #include "console/call_status.h"
@@ -79,9 +80,8 @@ void runPass() {
 }
 
 int runLinkwell(const std::vector<std::string>& arguments) {
+    resetProgramState();
     installCriticalErrorHandler();
-    resetProgramDefaults();
-    resetPassDefaults();
     readCommandLine(arguments, startupOptions);
     initScreen(startupOptions.colourBlock, startupOptions.forceMono);
     if (startupOptions.hostLaunched) {

@@ -80,3 +80,8 @@ int listMatchingFiles(std::string_view pattern) {
     drawOnlineKeyBar();
     return count;
 }
+
+void resetFileSearch() {
+    setFileSearchVariables({"PATH"}, false);
+    findState = FindState{};
+}

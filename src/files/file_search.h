@@ -11,6 +11,8 @@
 // The environment variables searched, in order (PATH alone, or LWPATH then
 // PATH when the program was started by the host word processor).
 void setFileSearchVariables(std::vector<std::string> names, bool hostLaunched);
+// Start-up state: PATH only, no find-first list in progress.
+void resetFileSearch();
 
 FileHandle openWithSearch(std::string_view name, OpenMode mode);
 
