@@ -19,9 +19,8 @@
 
 #include "capture/capture.h"
 #include "capture/printer_device.h"
-#include "files/file_device.h"
-#include "records/session_settings.h"
 #include "fake_file_device.h"
+#include "program_test.h"
 #include "scripted_user.h"
 
 class FakePrinter : public PrinterDevice {
@@ -52,22 +51,18 @@ private:
     int failures_ = 0;
 };
 
-class CaptureTest : public ::testing::Test {
+class CaptureTest : public ProgramTest {
 protected:
     void SetUp() override {
+        ProgramTest::SetUp();
         user.install();
         setFileDevice(&files);
         setPrinterDevice(&printerDevice);
-        settings = SessionSettings{};
-        callState = CallState{};
-        resetCapture();
     }
 
     void TearDown() override {
-        resetCapture();
-        setPrinterDevice(nullptr);
-        setFileDevice(nullptr);
         user.uninstall();
+        ProgramTest::TearDown();
     }
 
     ScriptedUser user;

@@ -9,6 +9,7 @@
 #include "capture/logfile.h"
 #include "capture/printer.h"
 #include "console/screen.h"
+#include "records/session_settings.h"
 #include "capture_fixture.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "capture/printer.h"
 #include "console/keyboard.h"
 #include "modem/pass_reset.h"
+#include "records/session_settings.h"
 #include "capture_fixture.h"
 
 namespace {
