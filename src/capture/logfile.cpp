@@ -28,14 +28,15 @@ std::string_view untilNul(std::string_view text) {
 }
 
 // The held-back bytes to the disk; false when it did not take them all. What
-// it refused is dropped: the log keeps what reached the disk.
+// it refused is dropped: the log keeps what reached the disk. The bytes are
+// taken out of the buffer first, because a device failure asks the user in a
+// wait that flushes the log again.
 bool writePending() {
-    std::string& pending = logfile.pending;
-    if (pending.empty()) return true;
-    const long size = static_cast<long>(pending.size());
-    const long put = fileDevice().write(logfile.logHandle, pending.data(), size);
-    pending.clear();
-    return put == size;
+    std::string bytes;
+    bytes.swap(logfile.pending);
+    if (bytes.empty()) return true;
+    const long size = static_cast<long>(bytes.size());
+    return fileDevice().write(logfile.logHandle, bytes.data(), size) == size;
 }
 
 bool putByte(std::uint8_t byte) {

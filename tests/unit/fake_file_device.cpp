@@ -45,6 +45,7 @@ long FakeFileDevice::write(FileHandle file, const void* buffer, long count) {
     if (open == handles_.end())
         return -1;
     ++writeCalls;
+    if (duringWrite) duringWrite();
     if (diskFree >= 0) {
         count = std::min(count, diskFree);
         diskFree -= count;

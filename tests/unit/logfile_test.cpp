@@ -155,6 +155,17 @@ TEST_F(CaptureTest, LoggedBytesReachTheDiskWhenTheProgramIdles) {
     EXPECT_EQ(files.writeCalls, 3);
 }
 
+TEST_F(CaptureTest, AQuestionAskedWhileTheLogIsWrittenDoesNotWriteItAgain) {
+    openLogFile();
+    callState.loggingOn = true;
+    captureText("text");
+    // A device failure's Retry/Esc band waits for a key, and waits flush the log.
+    files.duringWrite = [] { idleWait(10); };
+    flushLog();
+    EXPECT_EQ(files.writeCalls, 1);
+    EXPECT_EQ(files.files["LINKWELL.$$$"], "text");
+}
+
 class FullDiskTest : public CaptureTest {
 protected:
     void SetUp() override {
