@@ -93,15 +93,15 @@ void logChar(std::uint8_t byte) {
     }
 }
 
-int logText(std::string_view text) {
-    if (logfile.logHandle == NO_FILE) return 0;
+LogTextResult logText(std::string_view text) {
+    if (logfile.logHandle == NO_FILE) return LOG_NOT_WRITTEN;
     for (char byte : untilNul(text)) {
         if (!putByte(static_cast<std::uint8_t>(byte))) {
             logWriteFailed();
-            return 0;
+            return LOG_NOT_WRITTEN;
         }
     }
-    return 1;
+    return LOG_WRITTEN;
 }
 
 void openLogFile() {

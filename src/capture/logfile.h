@@ -26,10 +26,13 @@ extern Logfile logfile;
 
 // A byte of session text, while callState.loggingOn; backspace never goes in.
 void logChar(std::uint8_t byte);
+enum [[nodiscard]] LogTextResult : int {
+    LOG_NOT_WRITTEN = 0,  // no log is open, or the disk refused the bytes
+    LOG_WRITTEN = 1,
+};
 // Bytes up to the first NUL, whatever loggingOn says and unfiltered (a Snap
-// Shot). 1 when they went in, 0 without an open log or when the disk refused
-// them. The caller sets logWritten.
-[[nodiscard]] int logText(std::string_view text);
+// Shot). The caller sets logWritten.
+LogTextResult logText(std::string_view text);
 
 // Call set-up: the work file is created empty (with appendLog, or when going
 // back online, the log itself is opened for appending). A failure shows a

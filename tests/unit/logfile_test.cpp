@@ -107,9 +107,9 @@ TEST_F(CaptureTest, ALogThatCannotBeCreatedStopsTheCall) {
 }
 
 TEST_F(CaptureTest, LogTextWritesWhateverTheSwitchSays) {
-    EXPECT_EQ(logText("snap"), 0);
+    EXPECT_EQ(logText("snap"), LOG_NOT_WRITTEN);
     openLogFile();
-    EXPECT_EQ(logText(std::string_view("snap\bshot\0rest", 14)), 1);
+    EXPECT_EQ(logText(std::string_view("snap\bshot\0rest", 14)), LOG_WRITTEN);
     logfile.logWritten = true;
     closeLogFile();
     EXPECT_EQ(files.files["LINKWELL.LOG"], "snap\bshot");
