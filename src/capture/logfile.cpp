@@ -4,12 +4,14 @@
 #include "console/keyboard.h"
 #include "console/prompts.h"
 #include "records/session_settings.h"
+#include "serial/serial_port.h"
 
 Logfile logfile;
 
 namespace {
 
 constexpr std::uint8_t BACKSPACE = 0x08;
+constexpr std::uint8_t XOFF = 0x13;
 constexpr std::size_t LOG_BUFFER_SIZE = 4096;
 
 constexpr std::string_view COULD_NOT_OPEN = "    Couldn't open logfile ";
@@ -47,6 +49,7 @@ bool putByte(std::uint8_t byte) {
 // The disk is full: the remote is asked to stop, the user is told, and the
 // session ends with the line left up so the call can be resumed later.
 void logWriteFailed() {
+    sendByte(XOFF);
     callState.loggingOn = false;
     logfile.logFailed = true;
     showListAndWait(LOGFILE_ERROR);

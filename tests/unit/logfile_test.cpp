@@ -13,7 +13,9 @@
 #include "console/keyboard.h"
 #include "modem/pass_reset.h"
 #include "records/session_settings.h"
+#include "serial/serial_port.h"
 #include "capture_fixture.h"
+#include "fake_line.h"
 
 namespace {
 
@@ -170,6 +172,9 @@ class FullDiskTest : public CaptureTest {
 protected:
     void SetUp() override {
         CaptureTest::SetUp();
+        setPortEntry(0, {&line, {}});
+        setKeyHooks(keyWaiting, delay);
+        ASSERT_EQ(openPort(0, 1200, 8, 1, Parity::NONE, HandshakeMode::XON_XOFF), OpenPortResult::OPENED);
         openLogFile();
         callState.loggingOn = true;
         files.diskFree = 5;
@@ -178,6 +183,8 @@ protected:
     }
 
     void expectLogfileError() {
+        // The remote is asked to stop sending.
+        EXPECT_EQ(line.sent(), "\x13");
         for (const char* line : {"Logfile Error", "Error logging to disk, probably because disk is full.",
                                  "Esc to exit to DOS with the phone still connected.",
                                  "Make room on the disk for the logfile and run Linkwell again.",
@@ -190,6 +197,8 @@ protected:
         closeLogFile();
         EXPECT_EQ(files.files["LINKWELL.LOG"], "12345");
     }
+
+    FakeLine line;
 };
 
 TEST_F(FullDiskTest, AFullBufferMeetingAFullDiskShowsTheLogfileError) {

@@ -16,6 +16,7 @@
 #include "files/file_device.h"
 #include "platform/speaker.h"
 #include "serial/clock_device.h"
+#include "serial/serial_port.h"
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -28,6 +29,9 @@ protected:
         setFileDevice(nullptr);
         setSpeakerDevice(nullptr);
         setPrinterDevice(nullptr);
+        for (int port = 0; port < PORT_COUNT; ++port) setPortEntry(port, {});
+        setKeyHooks(nullptr, nullptr);
+        setLineWake(nullptr);
     }
 };
 
