@@ -4,9 +4,12 @@
 // appendLog the log is written in place instead.
 //
 // Logged bytes are held in memory and reach the disk when the buffer fills,
-// before the program sleeps (every wait idles through the keyboard layer,
-// which calls flushLog), and when the log closes. So a flood costs one write
-// per buffer, and the log on disk is complete whenever the line goes quiet.
+// before the program sleeps, and when the log closes. So a flood costs one
+// write per buffer, and the log on disk is complete whenever the line goes
+// quiet. The sleep is the keyboard layer's: once a log is open, getKey and
+// idleWait call flushLog before they block. A loop that waits must sleep
+// through them (every wait of the program does); one that blocks any other
+// way calls flushLog first.
 #pragma once
 
 #include <cstdint>

@@ -20,7 +20,9 @@ constexpr std::string_view PRINTER_OFF = "       Printer off--turn it on: ";
 constexpr std::string_view CHECK_PAPER = "\x03Printer error--check paper";
 constexpr std::string_view PRINTING_CANCELED = "\x03Printer error--printing canceled";
 
+// "PRN", in any case, with or without the colon DOS allows after a device name.
 bool isPrinterDevice(std::string_view name) {
+    if (name.ends_with(':')) name.remove_suffix(1);
     return name.size() == 3 && upperAscii(name[0]) == 'P' && upperAscii(name[1]) == 'R' &&
            upperAscii(name[2]) == 'N';
 }

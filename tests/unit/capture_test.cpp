@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "capture/logfile.h"
 #include "capture/printer.h"
@@ -144,6 +145,17 @@ TEST_F(PrinterTest, PrnIsThePrinterDeviceAndAPrintoutEndsWithOneFormFeed) {
     EXPECT_EQ(printerDevice.printed, "a\f");
     EXPECT_EQ(printerDevice.closes, 1);
     EXPECT_FALSE(callState.printingOn);
+}
+
+TEST_F(CaptureTest, OnlyPrnNamesThePrinterDevice) {
+    settings.printerEnabled = true;
+    for (const char* name : {"prn", "PRN:", "PRN.TXT", "PRINTER"}) {
+        settings.printerName = name;
+        openPrinter();
+        closePrinter();
+    }
+    EXPECT_EQ(printerDevice.opens, 2);
+    EXPECT_EQ(files.created, (std::vector<std::string>{"PRN.TXT", "PRINTER"}));
 }
 
 TEST_F(PrinterTest, ACallThatPrintedNothingSendsNoFormFeed) {
