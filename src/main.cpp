@@ -15,7 +15,26 @@
 #include "serial/clock_device.h"
 #include "files/file_device.h"
 
+namespace {
+
+const char* startProblem(ConsoleStart start) {
+    switch (start) {
+    case ConsoleStart::INPUT_NOT_TERMINAL:
+        return "linkwell: standard input is not a terminal\n";
+    case ConsoleStart::OUTPUT_NOT_TERMINAL:
+        return "linkwell: standard output is not a terminal\n";
+    case ConsoleStart::UNKNOWN_TERMINAL:
+        return "linkwell: this terminal cannot be driven (is TERM set?)\n";
+    case ConsoleStart::STARTED:
+        break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
     PosixFiles files(programDataDirectory());
     setFileDevice(&files);
     SystemClock clock;
@@ -24,14 +43,15 @@ int main(int argc, char** argv) {
     setSpeakerDevice(&bell);
 
     CursesConsole console;
-    if (!console.start()) {
-        std::fputs("linkwell: this terminal cannot be driven (is TERM set?)\n", stderr);
+    if (const char* problem = startProblem(console.start())) {
+        std::fputs(problem, stderr);
         return 1;
     }
     setVideoDevice(&console);
     setKeyboardDevice(&console);
 
-    const int status = runLinkwell(std::vector<std::string>(argv + 1, argv + argc));
+    const int status = runLinkwell(arguments);
     console.stop();
+    if (const std::string leaving = leavingLine(); !leaving.empty()) std::printf("%s\n", leaving.c_str());
     return status;
 }

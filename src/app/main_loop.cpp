@@ -16,6 +16,7 @@
 namespace {
 
 bool firstPass = true;
+std::string leavingText;  // the status line the program ended with
 
 // The title; the first pass keeps what the screen shows, later ones clear
 // the text area for the menus.
@@ -47,10 +48,16 @@ void askRestartOrExit() {
 
 void showLeaving() {
     blankKeyBar();
-    showStatus("    Leaving Linkwell");
+    leavingText = "    Leaving Linkwell";
+    showStatus(leavingText);
 }
 
 }  // namespace
+
+std::string leavingLine() {
+    const std::size_t start = leavingText.find_first_not_of(' ');
+    return start == std::string::npos ? std::string() : leavingText.substr(start);
+}
 
 void endOfPass() {
     const bool quiet = callState.menuAsked && !callState.callConnected;
