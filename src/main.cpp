@@ -5,17 +5,41 @@
 
 #include "console/keyboard_device.h"
 #include "console/video_device.h"
+#include "app/command_line.h"
 #include "app/main_loop.h"
 #include "host/curses_console.h"
 #include "host/dos_names.h"
 #include "host/posix_files.h"
 #include "host/system_clock.h"
 #include "host/terminal_bell.h"
+#include "modem/version.h"
 #include "platform/speaker.h"
 #include "serial/clock_device.h"
 #include "files/file_device.h"
 
 namespace {
+
+// The options of a Linux program, answered before any screen; -1 to go on.
+int answerOption(const std::vector<std::string>& arguments) {
+    std::string unknown;
+    switch (findOption(arguments, unknown)) {
+    case CommandLineOption::HELP:
+        std::fputs(usageText(programDataDirectory()).c_str(), stdout);
+        return 0;
+    case CommandLineOption::VERSION: {
+        std::string version = programVersion();
+        version.erase(version.find_last_not_of(' ') + 1);
+        std::printf("Linkwell %s\n", version.c_str());
+        return 0;
+    }
+    case CommandLineOption::UNKNOWN:
+        std::fprintf(stderr, "linkwell: unknown option %s (linkwell --help lists the options)\n", unknown.c_str());
+        return 2;
+    case CommandLineOption::NONE:
+        break;
+    }
+    return -1;
+}
 
 const char* startProblem(ConsoleStart start) {
     switch (start) {
@@ -35,6 +59,8 @@ const char* startProblem(ConsoleStart start) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (const int status = answerOption(arguments); status >= 0) return status;
+
     PosixFiles files(programDataDirectory());
     setFileDevice(&files);
     SystemClock clock;
