@@ -10,11 +10,13 @@
 #include "host/curses_console.h"
 #include "host/dos_names.h"
 #include "host/posix_files.h"
+#include "host/serial_lines.h"
 #include "host/system_clock.h"
 #include "host/terminal_bell.h"
 #include "modem/version.h"
 #include "platform/speaker.h"
 #include "serial/clock_device.h"
+#include "serial/serial_port.h"
 #include "files/file_device.h"
 
 namespace {
@@ -55,6 +57,13 @@ const char* startProblem(ConsoleStart start) {
     return nullptr;
 }
 
+CursesConsole* console = nullptr;
+
+// From the line's reader thread: a byte came in, stop idling.
+void wakeConsole() {
+    console->wake();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,16 +77,23 @@ int main(int argc, char** argv) {
     TerminalBell bell;
     setSpeakerDevice(&bell);
 
-    CursesConsole console;
-    if (const char* problem = startProblem(console.start())) {
+    CursesConsole cursesConsole;
+    if (const char* problem = startProblem(cursesConsole.start())) {
         std::fputs(problem, stderr);
         return 1;
     }
-    setVideoDevice(&console);
-    setKeyboardDevice(&console);
+    setVideoDevice(&cursesConsole);
+    setKeyboardDevice(&cursesConsole);
+    console = &cursesConsole;
+    setLineWake(wakeConsole);
 
-    const int status = runLinkwell(arguments);
-    console.stop();
+    int status;
+    {
+        // The lines go (their reader stopped) before the console they wake.
+        SerialLines lines;
+        status = runLinkwell(arguments);
+    }
+    cursesConsole.stop();
     if (const std::string leaving = leavingLine(); !leaving.empty()) std::printf("%s\n", leaving.c_str());
     return status;
 }

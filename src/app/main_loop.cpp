@@ -6,6 +6,7 @@
 #include "console/screen.h"
 #include "console/windows.h"
 #include "app/command_line.h"
+#include "app/program_state.h"
 #include "records/session_settings.h"
 #include "modem/pass_reset.h"
 #include "console/call_status.h"
@@ -15,6 +16,7 @@
 #include "files/file_device.h"
 #include "files/file_search.h"
 #include "records/startup_options.h"
+#include "serial/serial_port.h"
 
 namespace {
 
@@ -107,9 +109,9 @@ void runPass() {
 }
 
 int runLinkwell(const std::vector<std::string>& arguments) {
+    resetProgramState();
     installCriticalErrorHandler();
-    resetProgramDefaults();
-    resetPassDefaults();
+    setKeyHooks(keyWaiting, delay);
     readCommandLine(arguments, startupOptions);
     initScreen(startupOptions.colourBlock, startupOptions.forceMono);
     if (startupOptions.hostLaunched) {

@@ -5,13 +5,13 @@ namespace {
 
 constexpr std::string_view NOT_CREATED = "       Unable to create file ";
 
-int closeAndAnswerFound(FileHandle handle, std::string_view name) {
+FileCheck closeAndAnswerFound(FileHandle handle, std::string_view name) {
     if (handle < 0) {
         showNoticeWithName(COULD_NOT_FIND_FILE, name);
-        return 0;
+        return FILE_UNUSABLE;
     }
     fileDevice().close(handle);
-    return 1;
+    return FILE_USABLE;
 }
 }  // namespace
 
@@ -39,10 +39,10 @@ FileHandle createToReceive(std::string_view name) {
     return handle;
 }
 
-int checkReadable(std::string_view name) {
+FileCheck checkReadable(std::string_view name) {
     return closeAndAnswerFound(fileDevice().open(name, OpenMode::READ), name);
 }
 
-int checkFindable(std::string_view name) {
+FileCheck checkFindable(std::string_view name) {
     return closeAndAnswerFound(openWithSearch(name, OpenMode::READ), name);
 }

@@ -13,7 +13,7 @@ struct MatchCase {
     bool matches;
 };
 
-class HeldValueTest : public ::testing::TestWithParam<MatchCase> {};
+class HeldValueTest : public ProgramTestWithParam<MatchCase> {};
 
 TEST_P(HeldValueTest, Matches) {
     EXPECT_EQ(heldValueMatches(GetParam().held, GetParam().value), GetParam().matches)
