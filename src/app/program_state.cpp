@@ -1,5 +1,6 @@
 #include "app/program_state.h"
 
+#include "console/call_status.h"
 #include "console/screen.h"
 #include "console/windows.h"
 #include "files/file_search.h"
@@ -23,4 +24,5 @@ void resetProgramState() {
     resetTimerSlots();
     resetSerialPort();
     resetFileSearch();
+    clockLastShown = 0;
 }
