@@ -1,5 +1,8 @@
 #include "console/keyboard.h"
 
+#include <algorithm>
+#include <deque>
+
 #include "console/keyboard_device.h"
 #include "console/screen.h"
 #include "serial/timer_slots.h"
@@ -8,14 +11,23 @@
 namespace {
 
 KeyboardDevice* keyboard = nullptr;
+// Keys taken from the device by takeTypedAhead and not read yet; getKey
+// hands them out first.
+std::deque<KeyCode> typedAhead;
 
 }  // namespace
 
 void setKeyboardDevice(KeyboardDevice* device) {
     keyboard = device;
+    typedAhead.clear();
 }
 
 KeyCode getKey() {
+    if (!typedAhead.empty()) {
+        const KeyCode key = typedAhead.front();
+        typedAhead.pop_front();
+        return key;
+    }
     while (!keyboard->keyWaiting()) {
         flushScreen();
         keyboard->waitForActivity(-1);
@@ -24,7 +36,7 @@ KeyCode getKey() {
 }
 
 bool keyWaiting() {
-    return keyboard->keyWaiting();
+    return !typedAhead.empty() || keyboard->keyWaiting();
 }
 
 void waitForKey(KeyCode code) {
@@ -50,9 +62,17 @@ bool isExitKey(KeyCode code, std::string_view list) {
     return list.find(static_cast<char>(code)) != std::string_view::npos;
 }
 
+bool takeTypedAhead(KeyCode code) {
+    while (keyboard->keyWaiting()) typedAhead.push_back(keyboard->takeKey());
+    const auto found = std::find(typedAhead.begin(), typedAhead.end(), code);
+    if (found == typedAhead.end()) return false;
+    typedAhead.erase(typedAhead.begin(), found + 1);
+    return true;
+}
+
 void idleWait(int hundredths) {
     flushScreen();
-    keyboard->waitForActivity(hundredths);
+    if (typedAhead.empty()) keyboard->waitForActivity(hundredths);
 }
 
 int delay(std::uint16_t hundredths) {

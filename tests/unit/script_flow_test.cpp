@@ -226,6 +226,28 @@ TEST_F(ScriptFlowTest, QuestionWidthComesFromTheDigits) {
     EXPECT_EQ(controlFile.held.str(), "ABF") << "a full three-character field keeps overwriting its last character";
 }
 
+TEST_F(ScriptFlowTest, EscEndsAScriptThatLoopsWithoutAQuestion) {
+    files.files["MAIN.SYS"] = "SAY looping\nLABEL A\nHOLD A\nGOTO A\n";
+    keys.script({'x', KEY_ESC, KEY_F1});
+    run("MAIN.SYS");
+    EXPECT_NE(video.text(2).find("looping"), std::string::npos) << "the screen was shown while the script ran";
+    EXPECT_FALSE(callState.proceed) << "no call follows";
+    EXPECT_FALSE(callState.exitRequested) << "the pass ends, not the program";
+    flushScreen();
+    EXPECT_EQ(trimmed(video.text(0)), "Canceled");
+    EXPECT_EQ(getKey(), KEY_F1) << "keys typed after the Esc stay";
+}
+
+TEST_F(ScriptFlowTest, KeysTypedWhileALongScriptRunsReachItsQuestion) {
+    std::string script;
+    for (int i = 0; i < 1000; ++i) script += "HOLD X\n";
+    files.files["MAIN.SYS"] = script + "HOLD ?3\n";
+    keys.script("cis\r");
+    run("MAIN.SYS");
+    EXPECT_EQ(controlFile.held.str(), "CIS");
+    EXPECT_TRUE(callState.proceed);
+}
+
 TEST_F(ScriptFlowTest, SayHighlightsBetweenBarsFromColumnFour) {
     files.files["MAIN.SYS"] = "SAY   |CIS|  CompuServe\n";
     run("MAIN.SYS");
