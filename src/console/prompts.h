@@ -18,6 +18,7 @@ int commandLineInput(std::string& buffer, int limit);
 void showNotice(std::string_view text);
 void showNoticeWithName(std::string_view prefix, std::string_view name);
 inline constexpr std::string_view COULD_NOT_FIND_FILE = "       Couldn't find file: ";
+inline constexpr std::string_view UNABLE_TO_CREATE_FILE = "       Unable to create file ";
 int askYesNo(std::string_view question);
 int confirmOverwrite(std::string_view name);
 int promptInWindow(std::string_view prompt, std::string& buffer, int width, std::string_view exitKeys);

@@ -11,8 +11,8 @@ FileHandle FakeFileDevice::open(std::string_view name, OpenMode) {
     return nextHandle_++;
 }
 
-FileHandle FakeFileDevice::create(std::string_view name, bool) {
-    if (createFails)
+FileHandle FakeFileDevice::create(std::string_view name, bool ownerOnly) {
+    if (createFails || (ownerOnly && files.count(std::string(name))))
         return NO_FILE;
     created.emplace_back(name);
     files[std::string(name)].clear();
@@ -36,6 +36,10 @@ long FakeFileDevice::write(FileHandle file, const void* buffer, long count) {
     auto open = handles_.find(file);
     if (open == handles_.end())
         return -1;
+    if (spaceLeft >= 0) {
+        count = std::min(count, spaceLeft);
+        spaceLeft -= count;
+    }
     std::string& content = files[open->second.name];
     content.resize(std::max<std::size_t>(content.size(), static_cast<std::size_t>(open->second.position + count)));
     std::memcpy(content.data() + open->second.position, buffer, static_cast<std::size_t>(count));
@@ -55,7 +59,7 @@ long FakeFileDevice::seek(FileHandle file, long offset, SeekFrom from) {
 }
 
 int FakeFileDevice::close(FileHandle file) {
-    return handles_.erase(file) ? 0 : -1;
+    return handles_.erase(file) && !closeFails ? 0 : -1;
 }
 
 int FakeFileDevice::remove(std::string_view name) {

@@ -6,6 +6,7 @@
 //     files.variables["PATH"] = "C:\\BIN;D:\\UTIL";
 //     files.matches["*.TEL"] = {"CIS.TEL", "MCI.TEL"};
 //     ... code under test ...
+//     files.spaceLeft = 10;            // the disk is full after ten more bytes
 //     files.attempts                   // names passed to open, in order
 //     files.openCount()                // handles not closed again
 #pragma once
@@ -25,6 +26,11 @@ public:
     std::vector<std::string> attempts;
     std::vector<std::string> created;
     bool createFails = false;
+    // Bytes that still fit on the disk (-1: no limit); a write that does not
+    // fit is cut short, as on a full disk.
+    long spaceLeft = -1;
+    // close still closes, but reports a failure (a write lost on the way).
+    bool closeFails = false;
 
     FileHandle open(std::string_view name, OpenMode mode) override;
     FileHandle create(std::string_view name, bool ownerOnly) override;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -152,18 +155,41 @@ TEST_F(PosixFilesTest, CreateReplacesAFileSpelledInAnotherCase) {
     EXPECT_TRUE(fs::exists(root / "sub" / "FRESH.LOG"));
 }
 
-TEST_F(PosixFilesTest, OwnerOnlyFilesAreReadableByTheirOwnerAlone) {
+TEST_F(PosixFilesTest, OwnerOnlyFilesAreMadeNewAndReadableByTheirOwnerAlone) {
+    PosixFiles files("");
+    FileHandle file = files.create("NEW.TEL", true);
+    ASSERT_GE(file, 0);
+    EXPECT_EQ(files.write(file, "secret", 6), 6);
+    files.close(file);
+    EXPECT_EQ(fs::status(root / "NEW.TEL").permissions(), fs::perms(0600));
+
+    // Whatever stands under the name already is left alone: a file in any
+    // case, or a link, even one that leads nowhere yet.
     writeFile(root / "OLD.TEL", "open to all");
     fs::permissions(root / "OLD.TEL", fs::perms(0644));
+    fs::create_symlink(root / "stolen.txt", root / "LINK.TEL");
+    for (const std::string& name : Names{"NEW.TEL", "old.tel", "LINK.TEL", "link.tel"})
+        EXPECT_EQ(files.create(name, true), NO_FILE) << name;
+    EXPECT_EQ(readFile(root / "OLD.TEL"), "open to all");
+    EXPECT_EQ(fs::status(root / "OLD.TEL").permissions(), fs::perms(0644));
+    EXPECT_EQ(readFile(root / "NEW.TEL"), "secret");
+    EXPECT_FALSE(fs::exists(root / "stolen.txt"));
+}
+
+// Pipes and devices would block the program or feed it without end.
+TEST_F(PosixFilesTest, OnlyOrdinaryFilesOpen) {
+    ASSERT_EQ(::mkfifo((root / "PIPE.SYS").c_str(), 0600), 0);
+    fs::create_directories(root / "DIR.SYS");
     PosixFiles files("");
-    for (const std::string& name : Names{"NEW.TEL", "old.tel"}) {
-        FileHandle file = files.create(name, true);
-        ASSERT_GE(file, 0) << name;
-        files.close(file);
+    for (const std::string& name : Names{"PIPE.SYS", "pipe.sys", "DIR.SYS", "/DEV/ZERO", "/dev/null", "/dev/tty"}) {
+        EXPECT_EQ(files.open(name, OpenMode::READ), NO_FILE) << name;
+        EXPECT_EQ(files.open(name, OpenMode::WRITE), NO_FILE) << name;
+        EXPECT_EQ(files.open(name, OpenMode::READ_WRITE), NO_FILE) << name;
+        EXPECT_EQ(files.create(name, false), NO_FILE) << name;
+        EXPECT_EQ(files.create(name, true), NO_FILE) << name;
     }
-    EXPECT_EQ(fs::status(root / "NEW.TEL").permissions(), fs::perms(0600));
-    EXPECT_EQ(fs::status(root / "OLD.TEL").permissions(), fs::perms(0600));
-    EXPECT_EQ(readFile(root / "OLD.TEL"), "");
+    EXPECT_TRUE(fs::is_fifo(root / "PIPE.SYS"));
+    EXPECT_TRUE(keys.seen.empty()) << "no device band";
 }
 
 TEST_F(PosixFilesTest, ReadsWritesAndSeeksBinaryData) {
@@ -260,7 +286,8 @@ TEST_F(PosixFilesTest, AFullDiskIsAShortWriteWithoutTheBand) {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     PosixFiles files("");
-    FileHandle file = files.open("/dev/full", OpenMode::WRITE);
+    // Devices do not open as files; the device is taken here for a disk that is full.
+    FileHandle file = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(file, 0);
     EXPECT_EQ(files.write(file, "abc", 3), 0);
     files.close(file);
