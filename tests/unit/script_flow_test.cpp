@@ -122,6 +122,18 @@ TEST_F(ScriptFlowTest, GotoToNowhereShowsANoticeAndEndsThePassWithoutACall) {
     EXPECT_EQ(said(), (Lines{"before"}));
 }
 
+TEST_F(ScriptFlowTest, ALongMissingLabelIsCutToThirtyCharactersInItsNotice) {
+    const std::string label = std::string(28, 'L') + "XYZ" + std::string(30, 'Q');
+    files.files["MAIN.SYS"] = "GOTO " + label + "\n";
+    keys.script({KEY_ESC});
+    keys.keyWaitingAfter(1);
+    captureScreenAtNextWait();
+    run("MAIN.SYS");
+    const std::string row = atWait.substr(3 * (SCREEN_COLUMNS + 1), SCREEN_COLUMNS);
+    EXPECT_NE(row.find("Label " + label.substr(0, 30) + "  not found in control file"), std::string::npos) << row;
+    EXPECT_EQ(row.substr(71), " Escape \xB3") << "the Esc box is whole";
+}
+
 TEST_F(ScriptFlowTest, GotoFromAnIncludedFileSearchesThatFileOnly) {
     files.files["MAIN.SYS"] = "INCLUD SUB.SYS\nLABEL HOME\nSAY home\n";
     files.files["SUB.SYS"] = "GOTO HOME\n";
@@ -246,6 +258,39 @@ TEST_F(ScriptFlowTest, KeysTypedWhileALongScriptRunsReachItsQuestion) {
     run("MAIN.SYS");
     EXPECT_EQ(controlFile.held.str(), "CIS");
     EXPECT_TRUE(callState.proceed);
+}
+
+// After a long SAY line a question's field moves left, so that what is
+// typed stays in it.
+TEST_F(ScriptFlowTest, AQuestionFarRightKeepsItsField) {
+    struct Case {
+        const char* question;
+        const char* typed;
+        const char* held;
+        int fieldStart;
+    };
+    const Case cases[] = {
+        {"HOLD ?", "cisco\r", "CISCO", 59},
+        {"HOLD ?", "abcdefghijkl\r", "ABCDEFGHIL", 59},  // ten places, the last overwritten
+        {"HOLD ?3", "cisco\r", "CIO", 66},
+        {"HOLD ?20", "abcdefghijklmnop\r", "ABCDEFGHIJKLMNOP", 59},  // shows ten, scrolls
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        files.files["MAIN.SYS"] = "SAY " + std::string(72, 'x') + "\n" + c.question + "\n";
+        keys.script(c.typed);
+        int fieldStart = -1;
+        keys.onWait = [&](int) {
+            if (fieldStart < 0) fieldStart = video.cursorColumn();
+        };
+        keys.keyWaitingAfter(1);
+        run("MAIN.SYS");
+        EXPECT_EQ(controlFile.held.str(), c.held);
+        EXPECT_EQ(fieldStart, c.fieldStart);
+        keys.onWait = nullptr;
+        clearArea();
+        moveCursor(screen.regionTop, 0);
+    }
 }
 
 TEST_F(ScriptFlowTest, SayHighlightsBetweenBarsFromColumnFour) {
