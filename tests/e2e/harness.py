@@ -37,10 +37,11 @@ def key(name):
 class Linkwell:
     """One running copy of the program in its own working directory."""
 
-    def __init__(self, args=(), rows=25, columns=80, files=None, env=None, cwd=None, launcher=()):
+    def __init__(self, args=(), rows=25, columns=80, files=None, env=None, cwd=None, launcher=(),
+                 binary=BINARY):
         """launcher: a command line that starts the program, which is given
         the program and its arguments after it (for example a shell that
-        mounts a file system first)."""
+        mounts a file system first). binary: another copy of the program."""
         self.workdir = cwd or tempfile.mkdtemp(prefix="lw-e2e-")
         self._own_workdir = cwd is None
         for name, content in (files or {}).items():
@@ -51,7 +52,7 @@ class Linkwell:
         environment.update(env or {})
         self.screen = pyte.Screen(columns, rows)
         self.stream = pyte.ByteStream(self.screen)
-        command = list(launcher) + [os.path.abspath(BINARY)] + list(args)
+        command = list(launcher) + [os.path.abspath(binary)] + list(args)
         self.child = pexpect.spawn(command[0], command[1:], cwd=self.workdir,
                                    env=environment, dimensions=(rows, columns))
 

@@ -128,16 +128,30 @@ TEST_F(PosixFilesTest, QP5IsTheDataDirectory) {
     EXPECT_EQ(contentsOf(files, "QP5X\\LINKWELL.SYS"), "elsewhere");
 }
 
-TEST_F(PosixFilesTest, DataBesideTheExecutableWinsOverTheInstalledDirectory) {
+TEST_F(PosixFilesTest, DataIsFoundBesideTheExecutableThenFromItThenWhereConfigured) {
     fs::create_directories(root / "build" / "data");
     const std::string builtProgram = (root / "build" / "linkwell").string();
-    const std::string installedProgram = (root / "bin" / "linkwell").string();
-    const std::string installed = (root / "share" / "linkwell").string();
+    const std::string installedProgram = (root / "usr" / "bin" / "linkwell").string();
+    const std::string movedProgram = (root / "opt" / "bin" / "linkwell").string();
+    const std::string configured = (root / "usr" / "share" / "linkwell").string();
+    const std::string fromBinary = "../share/linkwell";
+    fs::create_directories(root / "usr" / "bin");
+    fs::create_directories(root / "opt" / "bin");
 
-    EXPECT_EQ(chooseDataDirectory(installed, builtProgram), installed) << "empty build data";
+    EXPECT_EQ(chooseDataDirectory(configured, fromBinary, builtProgram), configured) << "empty build data";
     writeFile(root / "build" / "data" / "LINKWELL.SYS", "menu");
-    EXPECT_EQ(chooseDataDirectory(installed, builtProgram), (root / "build" / "data").string());
-    EXPECT_EQ(chooseDataDirectory(installed, installedProgram), installed);
+    EXPECT_EQ(chooseDataDirectory(configured, fromBinary, builtProgram), (root / "build" / "data").string());
+
+    fs::create_directories(root / "usr" / "share" / "linkwell");
+    writeFile(root / "usr" / "share" / "linkwell" / "LINKWELL.SYS", "menu");
+    EXPECT_EQ(fs::canonical(chooseDataDirectory(configured, fromBinary, installedProgram)), fs::canonical(configured));
+
+    // Installed under another prefix: its own data, not the configured one.
+    EXPECT_EQ(chooseDataDirectory(configured, fromBinary, movedProgram), configured) << "nothing there yet";
+    fs::create_directories(root / "opt" / "share" / "linkwell");
+    writeFile(root / "opt" / "share" / "linkwell" / "LINKWELL.SYS", "menu");
+    EXPECT_EQ(fs::canonical(chooseDataDirectory(configured, fromBinary, movedProgram)),
+              fs::canonical(root / "opt" / "share" / "linkwell"));
 }
 
 TEST_F(PosixFilesTest, CreateReplacesAFileSpelledInAnotherCase) {
