@@ -5,6 +5,7 @@
 #include "console/screen.h"
 #include "console/windows.h"
 #include "app/command_line.h"
+#include "app/program_state.h"
 #include "records/session_settings.h"
 #include "modem/pass_reset.h"
 #include "console/call_status.h"
@@ -12,6 +13,7 @@
 #include "script/communications_menu.h"
 #include "script/script_runner.h"
 #include "files/file_search.h"
+#include "serial/serial_port.h"
 
 namespace {
 
@@ -79,9 +81,9 @@ void runPass() {
 }
 
 int runLinkwell(const std::vector<std::string>& arguments) {
+    resetProgramState();
     installCriticalErrorHandler();
-    resetProgramDefaults();
-    resetPassDefaults();
+    setKeyHooks(keyWaiting, delay);
     readCommandLine(arguments, startupOptions);
     initScreen(startupOptions.colourBlock, startupOptions.forceMono);
     if (startupOptions.hostLaunched) {

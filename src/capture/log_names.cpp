@@ -11,7 +11,7 @@ constexpr std::size_t LOG_FILE_NAME_LENGTH = 60;
 
 std::string logNameWithExtension(std::string_view logFile, std::string_view extension) {
     FileNameParts parts;
-    splitFileName(logFile, parts);
+    if (splitFileName(logFile, parts) == NAME_TOO_LONG) return std::string(extension);
     return parts.directory + parts.base + std::string(extension);
 }
 

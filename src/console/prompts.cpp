@@ -33,7 +33,7 @@ void showNoticeWithName(std::string_view prefix, std::string_view name) {
     showNotice(text);
 }
 
-int askYesNo(std::string_view question) {
+YesNo askYesNo(std::string_view question) {
     int index = firstFreeWindow();
     openMessageWindow(index, 1);
     printMessage(question);
@@ -47,10 +47,10 @@ int askYesNo(std::string_view question) {
     delay(15);
     closeWindowAndBar(index);
     drawExitBar();
-    return answer == 'Y' ? 1 : 0;
+    return answer == 'Y' ? ANSWER_YES : ANSWER_NO;
 }
 
-int confirmOverwrite(std::string_view name) {
+YesNo confirmOverwrite(std::string_view name) {
     std::string question = "\t";
     question += name;
     question += " already exists.  Overwrite? ";

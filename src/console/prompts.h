@@ -11,18 +11,20 @@
 // window's divider.
 constexpr int FIELD_END_COLUMN = 69;
 
-// Returns the key that ended the input, 0 for Enter on an empty buffer.
-int lineInput(std::string& buffer, int width, std::string_view exitKeys);
-int commandLineInput(std::string& buffer, int limit);
+// The line editor and the prompts on it answer the key that ended the input
+// (Enter, Esc or one of exitKeys), or 0 for Enter on an empty buffer.
+[[nodiscard]] int lineInput(std::string& buffer, int width, std::string_view exitKeys);
+[[nodiscard]] int commandLineInput(std::string& buffer, int limit);
 
 void showNotice(std::string_view text);
 void showNoticeWithName(std::string_view prefix, std::string_view name);
 inline constexpr std::string_view COULD_NOT_FIND_FILE = "       Couldn't find file: ";
 inline constexpr std::string_view UNABLE_TO_CREATE_FILE = "       Unable to create file ";
-int askYesNo(std::string_view question);
-int confirmOverwrite(std::string_view name);
-int promptInWindow(std::string_view prompt, std::string& buffer, int width, std::string_view exitKeys);
-int promptForText(std::string_view prompt, std::string& buffer);
+enum [[nodiscard]] YesNo : int { ANSWER_NO = 0, ANSWER_YES = 1 };
+YesNo askYesNo(std::string_view question);
+YesNo confirmOverwrite(std::string_view name);
+[[nodiscard]] int promptInWindow(std::string_view prompt, std::string& buffer, int width, std::string_view exitKeys);
+[[nodiscard]] int promptForText(std::string_view prompt, std::string& buffer);
 
 // A message list: entry 0 is the title ("\x01" for none), the rest are lines.
 using MessageList = std::vector<std::string_view>;
@@ -31,4 +33,6 @@ inline constexpr std::string_view NO_TITLE = "\x01";
 void showList(int index, const MessageList& list);
 void showListAndWait(const MessageList& list);
 KeyCode chooseFromList(const MessageList& list, std::string_view keys);
-int askSnapshotNumber(std::string_view prompt);  // 1..5, 0xFF for Esc
+constexpr int SNAPSHOT_CANCELLED = 0xFF;
+// 1..5, or SNAPSHOT_CANCELLED for Esc.
+[[nodiscard]] int askSnapshotNumber(std::string_view prompt);

@@ -6,20 +6,20 @@
 
 SnapshotSlot snapshots[SNAPSHOT_COUNT];
 
-int saveSnapshot(int slot, int top, int bottom) {
-    if (slot < 0 || slot >= SNAPSHOT_COUNT) return 0;
+MemoryResult saveSnapshot(int slot, int top, int bottom) {
+    if (slot < 0 || slot >= SNAPSHOT_COUNT) return OUT_OF_MEMORY;
     SnapshotSlot& snapshot = snapshots[slot];
     if (snapshot.copy.empty()) {
         snapshot.top = static_cast<std::uint8_t>(top);
         snapshot.bottom = static_cast<std::uint8_t>(bottom);
         if (!allocateCells(snapshot.copy, (bottom - top + 1) * SCREEN_COLUMNS)) {
             showStatusAndWait(NOT_ENOUGH_MEMORY);
-            return 0;
+            return OUT_OF_MEMORY;
         }
     }
     // The copy keeps the rows of its first save.
     readScreen(snapshot.top, 0, snapshot.copy.data(), static_cast<int>(snapshot.copy.size()));
-    return 1;
+    return ALLOCATED;
 }
 
 void recallSnapshot(int slot) {

@@ -90,11 +90,11 @@ int firstFreeWindow() {
     return WINDOW_COUNT;
 }
 
-int openWindow(int index, int top, int bottom, int slot, int frameStyle, bool show) {
+MemoryResult openWindow(int index, int top, int bottom, int slot, int frameStyle, bool show) {
     if (!validIndex(index)) {
         // Only five windows exist; a sixth is refused like one without memory.
         showStatusAndWait(NOT_ENOUGH_MEMORY);
-        return 0;
+        return OUT_OF_MEMORY;
     }
     Window& window = windows[index];
     if (!window.inUse) {
@@ -105,13 +105,13 @@ int openWindow(int index, int top, int bottom, int slot, int frameStyle, bool sh
         if (!allocateCells(window.under, cells)) {
             showStatusAndWait(NOT_ENOUGH_MEMORY);
             window.visible = false;
-            return 0;
+            return OUT_OF_MEMORY;
         }
         if (!allocateCells(window.image, cells)) {
             showStatusAndWait(NOT_ENOUGH_MEMORY);
             window.visible = false;
             releaseCells(window.under);
-            return 0;
+            return OUT_OF_MEMORY;
         }
         pushCursor();
         window.rows = static_cast<std::uint8_t>(bottom - top + 1);
@@ -122,7 +122,7 @@ int openWindow(int index, int top, int bottom, int slot, int frameStyle, bool sh
     window.image.assign(window.image.size(), static_cast<Cell>(0x20 | (slotAttribute(slot) << 8)));
     if (frameStyle != 0) drawFrame(window, frameStyle);
     if (show) showWindow(index);
-    return 1;
+    return ALLOCATED;
 }
 
 void showWindow(int index) {
@@ -202,7 +202,7 @@ void openMessageWindow(int index, int style) {
     setPosition(MESSAGE_TEXT_ROW, MESSAGE_TEXT_COLUMN);
 }
 
-int saveArea() {
+MemoryResult saveArea() {
     savedAreaWindow = firstFreeWindow();
     return openWindow(savedAreaWindow, screen.regionTop, screen.regionBottom, ATTR_TEXT, 0, true);
 }

@@ -43,8 +43,12 @@ extern WindowCursor windowCursor;
 void initWindows();
 void closeAllWindows();
 int firstFreeWindow();
-// Returns 1, or 0 when memory ran out (reported on the status line).
-int openWindow(int index, int top, int bottom, int slot, int frameStyle, bool show);
+// Callers may go on after OUT_OF_MEMORY: the status line has told the user.
+enum MemoryResult : int {
+    OUT_OF_MEMORY = 0,  // reported on the status line; nothing was opened or saved
+    ALLOCATED = 1,
+};
+MemoryResult openWindow(int index, int top, int bottom, int slot, int frameStyle, bool show);
 void showWindow(int index);
 void hideWindow(int index);
 void closeWindow(int index, bool restoreCursor);
@@ -53,12 +57,13 @@ void windowPrint(std::string_view text);
 void windowFill(int count, std::uint8_t character, int slot);
 void openMessageWindow(int index, int style);
 
-int saveArea();
+// The scroll region blanked, its content kept in the first free window.
+MemoryResult saveArea();
 void restoreArea();
 void saveWholeScreen();
 void restoreWholeScreen();
 
-int saveSnapshot(int slot, int top, int bottom);
+[[nodiscard]] MemoryResult saveSnapshot(int slot, int top, int bottom);
 void recallSnapshot(int slot);
 
 // Allocation of window and snapshot buffers goes through here so that the

@@ -20,11 +20,11 @@ FindState findState;
 constexpr std::size_t LIST_PATTERN_LIMIT = 49;
 constexpr int NAMES_PER_LINE = 5;
 
-int handOutNext(std::string& buffer) {
+FindResult handOutNext(std::string& buffer) {
     if (findState.next >= findState.names.size())
-        return 0;
+        return NO_MATCH;
     buffer = findState.names[findState.next++];
-    return 1;
+    return MATCH_FOUND;
 }
 
 // After a name: F4 ends the list; any other key pauses it until the next
@@ -39,13 +39,13 @@ bool listStopped() {
 
 }  // namespace
 
-int findFirstFile(std::string& buffer) {
+FindResult findFirstFile(std::string& buffer) {
     findState.names = fileDevice().match(buffer);
     findState.next = 0;
     return handOutNext(buffer);
 }
 
-int findNextFile(std::string& buffer) {
+FindResult findNextFile(std::string& buffer) {
     return handOutNext(buffer);
 }
 
@@ -79,4 +79,9 @@ int listMatchingFiles(std::string_view pattern) {
         printMessage("No file of type " + kept);
     drawOnlineKeyBar();
     return count;
+}
+
+void resetFileSearch() {
+    setFileSearchVariables({"PATH"}, false);
+    findState = FindState{};
 }

@@ -3,13 +3,13 @@
 
 namespace {
 
-int closeAndAnswerFound(FileHandle handle, std::string_view name) {
+FileCheck closeAndAnswerFound(FileHandle handle, std::string_view name) {
     if (handle < 0) {
         showNoticeWithName(COULD_NOT_FIND_FILE, name);
-        return 0;
+        return FILE_UNUSABLE;
     }
     fileDevice().close(handle);
-    return 1;
+    return FILE_USABLE;
 }
 }  // namespace
 
@@ -37,10 +37,10 @@ FileHandle createToReceive(std::string_view name) {
     return handle;
 }
 
-int checkReadable(std::string_view name) {
+FileCheck checkReadable(std::string_view name) {
     return closeAndAnswerFound(fileDevice().open(name, OpenMode::READ), name);
 }
 
-int checkFindable(std::string_view name) {
+FileCheck checkFindable(std::string_view name) {
     return closeAndAnswerFound(openWithSearch(name, OpenMode::READ), name);
 }

@@ -7,4 +7,4 @@
 // Asks until the answer is Esc, an empty Enter, a pattern that matches a file
 // (when wildcards are allowed) or a usable file name, which the buffer then
 // holds in its normalised form.
-int promptForFileName(std::string_view prompt, std::string& buffer, bool wildcards);
+[[nodiscard]] int promptForFileName(std::string_view prompt, std::string& buffer, bool wildcards);

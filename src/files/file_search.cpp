@@ -65,10 +65,10 @@ DirectorySplit splitDirectory(std::string_view path) {
     return {std::string(path.substr(0, last + 1)), std::string(path.substr(last + 1))};
 }
 
-int splitFileName(std::string_view path, FileNameParts& parts) {
+SplitResult splitFileName(std::string_view path, FileNameParts& parts) {
     parts = {};
     if (path.size() > 64)
-        return 0;
+        return NAME_TOO_LONG;
     std::string_view rest = path;
     std::size_t dot = rest.rfind('.');
     if (dot != std::string_view::npos && rest.find('\\', dot) == std::string_view::npos) {
@@ -84,5 +84,5 @@ int splitFileName(std::string_view path, FileNameParts& parts) {
     } else {
         parts.base = std::string(rest);
     }
-    return 1;
+    return NAME_SPLIT;
 }

@@ -11,6 +11,8 @@
 // The environment variables searched, in order (PATH alone, or LWPATH then
 // PATH when the program was started by the host word processor).
 void setFileSearchVariables(std::vector<std::string> names, bool hostLaunched);
+// Start-up state: PATH only, no find-first list in progress.
+void resetFileSearch();
 
 FileHandle openWithSearch(std::string_view name, OpenMode mode);
 
@@ -25,16 +27,27 @@ struct FileNameParts {
     std::string base;
     std::string extension;  // begins with ".", at most 4 characters, or empty
 };
-// 0 (and empty parts) when the path is longer than 64 characters, else 1.
-int splitFileName(std::string_view path, FileNameParts& parts);
+enum [[nodiscard]] SplitResult : int {
+    NAME_TOO_LONG = 0,  // longer than 64 characters; the parts are empty
+    NAME_SPLIT = 1,
+};
+SplitResult splitFileName(std::string_view path, FileNameParts& parts);
 
-// On a match the buffer receives the found name (without directory) and the
-// answer is 1; 0 when nothing (more) matches.
-int findFirstFile(std::string& buffer);
-int findNextFile(std::string& buffer);
+enum [[nodiscard]] FindResult : int {
+    NO_MATCH = 0,     // nothing (more) matches
+    MATCH_FOUND = 1,  // the buffer holds the found name, without directory
+};
+FindResult findFirstFile(std::string& buffer);
+FindResult findNextFile(std::string& buffer);
+// Lists the matching names in the list window; answers how many were listed.
 int listMatchingFiles(std::string_view pattern);
 
 FileHandle openToSend(std::string_view name);
 FileHandle createToReceive(std::string_view name);
-int checkReadable(std::string_view name);
-int checkFindable(std::string_view name);
+enum [[nodiscard]] FileCheck : int {
+    FILE_UNUSABLE = 0,  // the "Couldn't find file" notice has been shown
+    FILE_USABLE = 1,
+};
+// Can be opened for reading; can be found along the search path.
+FileCheck checkReadable(std::string_view name);
+FileCheck checkFindable(std::string_view name);

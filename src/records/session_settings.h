@@ -4,6 +4,13 @@
 // (resetProgramDefaults) and keep whatever a statement last gave them; every
 // other field goes back to its default at the start of each pass
 // (resetPassDefaults). The default member values below are those defaults.
+//
+// Who writes them: `settings` is filled by the control-file statements
+// (script/), made ready for dialing by modem/, and given its log and send
+// file names by capture/ and transfer/; `callState` is written by the pass
+// and online loops (app/), the dialer and call lifecycle (modem/), the
+// statements that steer a pass (script/), capture/ (logging and printing
+// flags) and transfer/ (the file being sent). Every folder may read both.
 #pragma once
 
 #include <cstdint>

@@ -72,8 +72,12 @@ void runScript() {
         if (++sinceLook == STATEMENTS_BETWEEN_LOOKS) {
             sinceLook = 0;
             if (escapeTyped()) {
-                showStatus("\x03" "Canceled");
-                callState.proceed = false;
+                // Like a key during a dialogue, Esc leaves the user with a
+                // call the script made; before a call, the pass ends without one.
+                if (!callState.online) {
+                    showStatus("\x03" "Canceled");
+                    callState.proceed = false;
+                }
                 stop(controlFile);
                 return;
             }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "console/screen.h"
+#include "records/keyed_table.h"
 #include "script/control_file.h"
 #include "script/flow_statements.h"
 #include "script/setting_statements.h"
@@ -12,79 +13,80 @@ namespace {
 // One line per keyword, in table order. nullptr: the statement does nothing,
 // either by its definition (LABEL, ENDIF) or because its handler has not been
 // written yet.
-constexpr std::array<StatementHandler, KEYWORD_COUNT> handlers = {
-    addLineFeedStatement,  // ADDLF
-    answerBackStatement,  // ANSW
-    appendStatement,   // APPEND
-    atDelayStatement,  // ATDELA
-    attentionStatement,  // ATTEN
-    autoLogonStatement,  // AUTOLO
-    baudStatement,     // BAUD
-    bitsStatement,     // BITS
-    nullptr,           // CALL
-    clsStatement,      // CLS
-    duplexStatement,   // DUPLEX
-    elseStatement,     // ELSE
-    emulationStatement,  // EMUL
-    nullptr,           // ENDIF: nothing to do
-    endStatement,      // END
-    exitStatement,     // EXIT
-    fileSendStatement,  // FILESE
-    nullptr,           // FILETY: accepted; it changes nothing
-    firstStatement,    // FIRST
-    functionKeyStatement,  // FK
-    fullScreenStatement,  // FULLS
-    gotoStatement,     // GOTO
-    graphicsStatement,  // GRAPH
-    handshakeStatement,  // HANDSH
-    hangupCommandStatement,  // HANGCO
-    nullptr,           // HANGUP
-    printStatement,    // HARDC
-    holdStatement,     // HOLD
-    hostStatement,     // HOST
-    ifNotStatement,    // IFNOT
-    ifStatement,       // IF
-    includeStatement,  // INCLUD
-    init2Statement,    // INIT2
-    initStatement,     // INIT
-    interactiveStatement,  // INTERA
-    nullptr,           // LABEL: a jump target; nothing to do
-    lineDelayStatement,  // LINEDE
-    logFileStatement,  // LOGFIL
-    loggingStatement,  // LOGGIN
-    logonStatement,    // LOGON
-    modemStatement,    // MODEM
-    networkStatement,  // NETWOR
-    numberStatement,   // NUMBER
-    parityStatement,   // PARITY
-    passwordStatement,  // PASSW
-    nullptr,           // PAUSE
-    portStatement,     // PORT
-    postModemStatement,  // POSTMO
-    prefixStatement,   // PREFIX
-    preModemStatement,  // PREMOD
-    printStatement,    // PRINT
-    promptStatement,   // PROMPT
-    protocolStatement,  // PROTOC
-    nullptr,           // QUIET
-    sayStatement,      // SAY
-    nullptr,           // SEND
-    serviceStatement,  // SERVIC
-    stopsStatement,    // STOPS
-    suffixStatement,   // SUFFIX
-    terminalStatement,  // TERM
-    tryStatement,      // TRY
-    useDtrStatement,   // USEDTR
-    userStatement,     // USER
-    nullptr,           // WAIT
-};
+constexpr std::array<KeyedEntry<Keyword, StatementHandler>, KEYWORD_COUNT> handlers = {{
+    {Keyword::ADDLF, addLineFeedStatement},
+    {Keyword::ANSW, answerBackStatement},
+    {Keyword::APPEND, appendStatement},
+    {Keyword::ATDELA, atDelayStatement},
+    {Keyword::ATTEN, attentionStatement},
+    {Keyword::AUTOLO, autoLogonStatement},
+    {Keyword::BAUD, baudStatement},
+    {Keyword::BITS, bitsStatement},
+    {Keyword::CALL, nullptr},
+    {Keyword::CLS, clsStatement},
+    {Keyword::DUPLEX, duplexStatement},
+    {Keyword::ELSE, elseStatement},
+    {Keyword::EMUL, emulationStatement},
+    {Keyword::ENDIF, nullptr},  // nothing to do
+    {Keyword::END, endStatement},
+    {Keyword::EXIT, exitStatement},
+    {Keyword::FILESE, fileSendStatement},
+    {Keyword::FILETY, nullptr},  // accepted; it changes nothing
+    {Keyword::FIRST, firstStatement},
+    {Keyword::FK, functionKeyStatement},
+    {Keyword::FULLS, fullScreenStatement},
+    {Keyword::GOTO, gotoStatement},
+    {Keyword::GRAPH, graphicsStatement},
+    {Keyword::HANDSH, handshakeStatement},
+    {Keyword::HANGCO, hangupCommandStatement},
+    {Keyword::HANGUP, nullptr},
+    {Keyword::HARDC, printStatement},
+    {Keyword::HOLD, holdStatement},
+    {Keyword::HOST, hostStatement},
+    {Keyword::IFNOT, ifNotStatement},
+    {Keyword::IF, ifStatement},
+    {Keyword::INCLUD, includeStatement},
+    {Keyword::INIT2, init2Statement},
+    {Keyword::INIT, initStatement},
+    {Keyword::INTERA, interactiveStatement},
+    {Keyword::LABEL, nullptr},  // a jump target; nothing to do
+    {Keyword::LINEDE, lineDelayStatement},
+    {Keyword::LOGFIL, logFileStatement},
+    {Keyword::LOGGIN, loggingStatement},
+    {Keyword::LOGON, logonStatement},
+    {Keyword::MODEM, modemStatement},
+    {Keyword::NETWOR, networkStatement},
+    {Keyword::NUMBER, numberStatement},
+    {Keyword::PARITY, parityStatement},
+    {Keyword::PASSW, passwordStatement},
+    {Keyword::PAUSE, nullptr},
+    {Keyword::PORT, portStatement},
+    {Keyword::POSTMO, postModemStatement},
+    {Keyword::PREFIX, prefixStatement},
+    {Keyword::PREMOD, preModemStatement},
+    {Keyword::PRINT, printStatement},
+    {Keyword::PROMPT, promptStatement},
+    {Keyword::PROTOC, protocolStatement},
+    {Keyword::QUIET, nullptr},
+    {Keyword::SAY, sayStatement},
+    {Keyword::SEND, nullptr},
+    {Keyword::SERVIC, serviceStatement},
+    {Keyword::STOPS, stopsStatement},
+    {Keyword::SUFFIX, suffixStatement},
+    {Keyword::TERM, terminalStatement},
+    {Keyword::TRY, tryStatement},
+    {Keyword::USEDTR, useDtrStatement},
+    {Keyword::USER, userStatement},
+    {Keyword::WAIT, nullptr},
+}};
+static_assert(isKeyedInOrder(handlers));
 
 }  // namespace
 
 StatementHandler statementHandler(Keyword keyword) {
     const int index = static_cast<int>(keyword);
     if (index < 0 || index >= KEYWORD_COUNT) return nullptr;
-    return handlers[index];
+    return handlers[index].value;
 }
 
 void executeStatement(const Statement& statement) {

@@ -45,6 +45,11 @@ void setClockDevice(ClockDevice* device) {
     clockDevice = device;
 }
 
+void resetTimerSlots() {
+    for (TimerSlot& slot : timerSlots) slot = TimerSlot{};
+    callStart = CallStart{};
+}
+
 void startSlot(int slot, std::uint16_t hundredths) {
     ClockReading now = readClock();
     TimerSlot& s = timerSlots[slot];

@@ -27,6 +27,8 @@ struct CallStart {
 extern TimerSlot timerSlots[TIMER_SLOT_COUNT];
 extern CallStart callStart;
 
+// Start-up state: every slot and the call start at zero.
+void resetTimerSlots();
 void startSlot(int slot, std::uint16_t hundredths);
 std::uint16_t slotElapsed(int slot);
 int slotRunning(int slot);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "program_test.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,25 +24,20 @@
 #include "scripted_user.h"
 #include "files/file_search.h"
 
-class ChooserFixture : public ::testing::Test {
+class ChooserFixture : public ProgramTest {
 protected:
     void SetUp() override {
+        ProgramTest::SetUp();
         user.install();
         setFileDevice(&files);
-        setFileSearchVariables({"PATH"}, false);
-        settings = SessionSettings{};
-        callState = CallState{};
-        startupOptions = StartupOptions{};
         moveCursor(screen.regionTop, 0);
     }
 
     void TearDown() override {
         stop(controlFile);
-        closeAllWindows();
         user.uninstall();
         EXPECT_EQ(files.openCount(), 0) << "files left open";
-        setFileDevice(nullptr);
-        startupOptions = StartupOptions{};
+        ProgramTest::TearDown();
     }
 
     void hostLaunch(std::string directory) {

@@ -1,6 +1,8 @@
 // The command line: control-file name, switches and the host launch.
 #include <gtest/gtest.h>
 
+#include "program_test.h"
+
 #include <string>
 #include <vector>
 
@@ -11,9 +13,8 @@ namespace {
 
 using Arguments = std::vector<std::string>;
 
-class CommandLineTest : public ::testing::Test {
+class CommandLineTest : public ProgramTest {
 protected:
-    void SetUp() override { resetProgramDefaults(); }
 
     StartupOptions read(const Arguments& arguments) {
         StartupOptions options;

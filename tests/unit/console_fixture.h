@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "program_test.h"
+
 #include <string>
 #include <string_view>
 
@@ -17,13 +19,11 @@
 #include "records/session_settings.h"
 #include "fake_devices.h"
 
-class ConsoleTest : public ::testing::Test {
+class ConsoleTest : public ProgramTest {
 protected:
-    void SetUp() override { restart(true); }
-
-    void TearDown() override {
-        setAllocationLimit(-1);
-        closeAllWindows();
+    void SetUp() override {
+        ProgramTest::SetUp();
+        restart(true);
     }
 
     void restart(bool colour, std::string_view colourBlock = {}, bool forceMono = false) {
@@ -31,10 +31,6 @@ protected:
         keys = FakeKeyboard();
         setVideoDevice(&video);
         setKeyboardDevice(&keys);
-        settings = SessionSettings{};
-        callState = CallState{};
-        setAllocationLimit(-1);
-        windowCursor = WindowCursor{};
         initScreen(colourBlock, forceMono);
     }
 

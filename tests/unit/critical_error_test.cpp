@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "program_test.h"
+
 #include <string>
 #include <vector>
 
@@ -23,17 +25,17 @@ std::string bandRow(std::string_view message) {
     return row;
 }
 
-class CriticalErrorTest : public ::testing::Test {
+class CriticalErrorTest : public ProgramTest {
 protected:
     FakeVideo video;
     WitnessKeyboard keys;
     std::vector<Cell> before;
 
     void SetUp() override {
+        ProgramTest::SetUp();
         setVideoDevice(&video);
         setKeyboardDevice(&keys);
         initScreen("", false);
-        initWindows();
         // Rows 0..3 hold text in mixed attributes, so a restore that loses
         // either characters or attributes shows.
         std::vector<Cell> cells(4 * SCREEN_COLUMNS);
@@ -47,6 +49,7 @@ protected:
     void TearDown() override {
         EXPECT_FALSE(keys.ranDry());
         EXPECT_EQ(keys.remaining(), 0u) << "keys left unread";
+        ProgramTest::TearDown();
     }
 
     void expectRowsRestored() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "program_test.h"
+
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-class FileSearchTest : public ::testing::Test {
+class FileSearchTest : public ProgramTest {
 protected:
     FakeVideo video;
     WitnessKeyboard keys;
@@ -26,6 +28,7 @@ protected:
     FakeFileDevice files;
 
     void SetUp() override {
+        ProgramTest::SetUp();
         setVideoDevice(&video);
         setKeyboardDevice(&keys);
         setClockDevice(&clock);
@@ -34,16 +37,13 @@ protected:
                 clock.advance(hundredths);
         };
         setFileDevice(&files);
-        setFileSearchVariables({"PATH"}, false);
         initScreen("", false);
-        initWindows();
-        callState.online = false;
     }
 
     void TearDown() override {
-        setFileDevice(nullptr);
         EXPECT_FALSE(keys.ranDry());
         EXPECT_EQ(keys.remaining(), 0u) << "keys left unread";
+        ProgramTest::TearDown();
     }
 
     std::string shownRow(int row) {

@@ -138,10 +138,6 @@ protected:
             }
         };
     }
-    void TearDown() override {
-        setClockDevice(nullptr);
-        ConsoleTest::TearDown();
-    }
 
     std::vector<Cell> cellsNow() {
         flushScreen();

@@ -75,7 +75,7 @@ TEST_F(LineInputTest, ShowsTheDefaultAndPaintsTheFieldBeforeReading) {
         cursorColumn = video.cursorColumn();
     };
 
-    lineInput(buffer, 4, "");
+    EXPECT_EQ(lineInput(buffer, 4, ""), KEY_ENTER);
     EXPECT_EQ(seen, "CIS ");
     EXPECT_EQ(cursorColumn, 30) << "the cursor waits on the field's first cell";
     for (int column = 30; column < 34; ++column)
@@ -88,7 +88,7 @@ TEST_F(LineInputTest, WidthZeroRunsToColumn69) {
     std::string buffer;
     setPosition(3, 50);
     keys.script("\r");
-    lineInput(buffer, 0, "");
+    EXPECT_EQ(lineInput(buffer, 0, ""), 0) << "Enter on an empty field";
     for (int column = 50; column < 69; ++column)
         EXPECT_EQ(attributeAt(3, column), attributes.slot[ATTR_FIELD]) << column;
     EXPECT_NE(attributeAt(3, 69), attributes.slot[ATTR_FIELD]);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "program_test.h"
+
 #include <ostream>
 #include <string>
 
@@ -20,10 +22,7 @@ void PrintTo(const NameCase& nameCase, std::ostream* out) {
     *out << nameCase.logFile;
 }
 
-class LogNamesTest : public ::testing::TestWithParam<NameCase> {
-protected:
-    void SetUp() override { settings = SessionSettings{}; }
-};
+class LogNamesTest : public ProgramTestWithParam<NameCase> {};
 
 TEST_P(LogNamesTest, DerivesWorkAndSaveNames) {
     setLogFileName(GetParam().logFile);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "program_test.h"
+
 #include <string>
 #include <vector>
 
@@ -22,25 +24,20 @@ namespace {
 
 const std::string QUESTION = "       F1 Restart Linkwell                 F10 Exit Linkwell";
 
-class MainLoopTest : public ::testing::Test {
+class MainLoopTest : public ProgramTest {
 protected:
     void SetUp() override {
+        ProgramTest::SetUp();
         setVideoDevice(&video);
         setKeyboardDevice(&keys);
         setClockDevice(&clock);
         setFileDevice(&files);
-        setFileSearchVariables({"PATH"}, false);
-        settings = SessionSettings{};
-        callState = CallState{};
         initScreen("", false);
     }
     void TearDown() override {
-        closeAllWindows();
         EXPECT_EQ(files.openCount(), 0);
         EXPECT_EQ(controlFile.fileCount, 0);
-        setKeyboardDevice(nullptr);
-        setClockDevice(nullptr);
-        setFileDevice(nullptr);
+        ProgramTest::TearDown();
     }
 
     // Whether the Restart/Exit question stood on the screen when some key was read.

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "program_test.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -50,7 +52,7 @@ std::string readFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class PosixFilesTest : public ::testing::Test {
+class PosixFilesTest : public ProgramTest {
 protected:
     fs::path root;
     fs::path previousDirectory;
@@ -58,6 +60,7 @@ protected:
     WitnessKeyboard keys;
 
     void SetUp() override {
+        ProgramTest::SetUp();
         std::random_device random;
         root = fs::temp_directory_path() / ("lw-files-" + std::to_string(random()));
         fs::create_directories(root / "sub");
@@ -70,12 +73,11 @@ protected:
         setVideoDevice(&video);
         setKeyboardDevice(&keys);
         initScreen("", false);
-        initWindows();
         installCriticalErrorHandler();
     }
 
     void TearDown() override {
-        setFileDevice(nullptr);
+        ProgramTest::TearDown();
         fs::current_path(previousDirectory);
         fs::remove_all(root);
         EXPECT_FALSE(keys.ranDry());

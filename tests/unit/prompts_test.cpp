@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "program_test.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,16 +22,15 @@ namespace {
 
 using Keys = std::vector<std::uint8_t>;
 
-class PromptsTest : public ::testing::Test {
+class PromptsTest : public ProgramTest {
 protected:
     void SetUp() override {
+        ProgramTest::SetUp();
         setVideoDevice(&video);
         initScreen("", false);
-        initWindows();
         setKeyboardDevice(&keys);
         setClockDevice(&clock);
         setFileDevice(&files);
-        callState = CallState{};
         // Waits move the clock on, so timed pauses end; a test may look at the
         // screen (as shown at that moment) and script more keys.
         keys.onWait = [this](int hundredths) {
@@ -38,13 +39,6 @@ protected:
         };
         for (int row = 1; row < 24; ++row) printAt(row, 0, "row " + std::to_string(row) + " text");
         setPosition(15, 7);
-    }
-    void TearDown() override {
-        closeAllWindows();
-        setKeyboardDevice(nullptr);
-        setClockDevice(nullptr);
-        setFileDevice(nullptr);
-        callState = CallState{};
     }
 
     void script(const Keys& codes) {

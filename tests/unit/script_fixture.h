@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "program_test.h"
+
 #include <string>
 #include <vector>
 
@@ -22,26 +24,22 @@
 #include "script/script_runner.h"
 #include "files/file_search.h"
 
-class ScriptFixture : public ::testing::Test {
+class ScriptFixture : public ProgramTest {
 protected:
     void SetUp() override {
+        ProgramTest::SetUp();
         setVideoDevice(&video);
         setClockDevice(&clock);
         setKeyboardDevice(&keys);
         setFileDevice(&files);
-        setFileSearchVariables({"PATH"}, false);
         initScreen("", false);
-        initWindows();
-        settings = SessionSettings{};
-        callState = CallState{};
         moveCursor(screen.regionTop, 0);
     }
 
     void TearDown() override {
         EXPECT_EQ(files.openCount(), 0) << "the script left files open";
         EXPECT_EQ(controlFile.fileCount, 0);
-        setKeyboardDevice(nullptr);
-        setFileDevice(nullptr);
+        ProgramTest::TearDown();
     }
 
     // Runs the named file as the main control file.

@@ -13,7 +13,7 @@ struct MatchCase {
     bool matches;
 };
 
-class HeldValueTest : public ::testing::TestWithParam<MatchCase> {};
+class HeldValueTest : public ProgramTestWithParam<MatchCase> {};
 
 TEST_P(HeldValueTest, Matches) {
     EXPECT_EQ(heldValueMatches(GetParam().held, GetParam().value), GetParam().matches)
@@ -248,6 +248,17 @@ TEST_F(ScriptFlowTest, EscEndsAScriptThatLoopsWithoutAQuestion) {
     flushScreen();
     EXPECT_EQ(trimmed(video.text(0)), "Canceled");
     EXPECT_EQ(getKey(), KEY_F1) << "keys typed after the Esc stay";
+}
+
+TEST_F(ScriptFlowTest, EscLeavesTheUserWithTheCallOfALoopingScript) {
+    files.files["MAIN.SYS"] = "LABEL A\nGOTO A\n";
+    callState.online = true;
+    showStatus("the call");
+    keys.script({KEY_ESC});
+    run("MAIN.SYS");
+    EXPECT_TRUE(callState.proceed) << "the online session follows";
+    flushScreen();
+    EXPECT_EQ(trimmed(video.text(0)), "the call");
 }
 
 TEST_F(ScriptFlowTest, KeysTypedWhileALongScriptRunsReachItsQuestion) {

@@ -55,9 +55,6 @@ struct ScriptedUser {
     void uninstall() {
         EXPECT_FALSE(keys.ranDry());
         EXPECT_TRUE(pending.empty()) << "keys left unread";
-        setVideoDevice(nullptr);
-        setKeyboardDevice(nullptr);
-        setClockDevice(nullptr);
     }
 
     void press(std::string_view typed) {

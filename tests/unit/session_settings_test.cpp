@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "program_test.h"
+
 #include <string>
 
 #include "console/keyboard.h"
@@ -15,25 +17,22 @@
 
 namespace {
 
-class SessionSettingsTest : public ::testing::Test {
+class SessionSettingsTest : public ProgramTest {
 protected:
     ScriptedUser user;
     FakeFileDevice files;
 
     void SetUp() override {
+        ProgramTest::SetUp();
         user.install();
         files.files = {{"REPORT.TXT", "report\r\n"}, {"NOTES.TXT", "notes\r\n"}};
         setFileDevice(&files);
         setFileSearchVariables({}, true);
-        textSend = TextSend{};
-        resetProgramDefaults();
-        resetPassDefaults();
     }
 
     void TearDown() override {
-        resetTextSend();
-        setFileDevice(nullptr);
         user.uninstall();
+        ProgramTest::TearDown();
     }
 };
 

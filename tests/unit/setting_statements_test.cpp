@@ -2,6 +2,8 @@
 // reader from a small script.
 #include <gtest/gtest.h>
 
+#include "program_test.h"
+
 #include <ostream>
 #include <string>
 
@@ -305,7 +307,7 @@ void PrintTo(const NumberCase& numberCase, std::ostream* out) {
     *out << "'" << numberCase.text << "'";
 }
 
-class StatementNumberTest : public ::testing::TestWithParam<NumberCase> {};
+class StatementNumberTest : public ProgramTestWithParam<NumberCase> {};
 
 TEST_P(StatementNumberTest, ReadsSigned16Bits) {
     EXPECT_EQ(statementNumber(GetParam().text), GetParam().expected) << "'" << GetParam().text << "'";

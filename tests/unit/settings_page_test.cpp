@@ -22,10 +22,6 @@ protected:
         clock.reading = {1990, 6, 1, 14, 5, 9, 42};
         setClockDevice(&clock);
     }
-    void TearDown() override {
-        setClockDevice(nullptr);
-        ConsoleTest::TearDown();
-    }
 
     // The page as the help shows it: a window over the whole screen with its
     // text cursor at row 0.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "program_test.h"
+
 #include "console/keyboard.h"
 #include "records/session_settings.h"
 #include "fake_file_device.h"
@@ -10,26 +12,22 @@
 
 namespace {
 
-class TextSendTest : public ::testing::Test {
+class TextSendTest : public ProgramTest {
 protected:
     ScriptedUser user;
     FakeFileDevice files;
 
     void SetUp() override {
+        ProgramTest::SetUp();
         user.install();
         files.files = {{"NOTES.TXT", "notes\r\n"}, {"C:\\DOCS\\LETTER.DOC", "letter\r\n"}};
         files.variables["PATH"] = "C:\\BIN;C:\\DOCS";
         setFileDevice(&files);
-        setFileSearchVariables({"PATH"}, false);
-        textSend = TextSend{};
-        settings = SessionSettings{};
-        callState = CallState{};
     }
 
     void TearDown() override {
-        resetTextSend();
-        setFileDevice(nullptr);
         user.uninstall();
+        ProgramTest::TearDown();
     }
 };
 

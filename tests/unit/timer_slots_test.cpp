@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "program_test.h"
+
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "fake_clock.h"
@@ -13,17 +15,14 @@ struct Time {
     int hour, minute, second, hundredth;
 };
 
-class TimerSlotsTest : public ::testing::Test {
+class TimerSlotsTest : public ProgramTest {
 protected:
     void SetUp() override {
+        ProgramTest::SetUp();
         setVideoDevice(&video);
         initScreen("", false);
         setKeyboardDevice(&keys);
         setClockDevice(&clock);
-    }
-    void TearDown() override {
-        setClockDevice(nullptr);
-        setKeyboardDevice(nullptr);
     }
     void at(Time t) { clock.set(t.hour, t.minute, t.second, t.hundredth); }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "program_test.h"
+
 #include <algorithm>
 #include <string>
 
@@ -32,7 +34,9 @@ std::string trimmed(std::string text) {
     return text;
 }
 
-TEST(ShowVersion, WaitsForAnyKeyThenPutsBackCursorAndStatusLine) {
+class ShowVersionTest : public ProgramTest {};
+
+TEST_F(ShowVersionTest, WaitsForAnyKeyThenPutsBackCursorAndStatusLine) {
     struct Case {
         bool goingBackOnline;
         const char* statusAfter;
@@ -46,7 +50,6 @@ TEST(ShowVersion, WaitsForAnyKeyThenPutsBackCursorAndStatusLine) {
         setVideoDevice(&video);
         initScreen("", false);
         setKeyboardDevice(&keys);
-        callState = CallState{};
         callState.goingBackOnline = c.goingBackOnline;
         moveCursor(12, 34);
 
@@ -64,10 +67,8 @@ TEST(ShowVersion, WaitsForAnyKeyThenPutsBackCursorAndStatusLine) {
         EXPECT_EQ(keys.remaining(), 1u) << "one key is taken";
         EXPECT_EQ(screen.row, 12);
         EXPECT_EQ(screen.column, 34);
-
-        setKeyboardDevice(nullptr);
+        ProgramTest::TearDown();
     }
-    callState = CallState{};
 }
 
 }  // namespace

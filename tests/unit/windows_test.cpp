@@ -231,7 +231,7 @@ TEST_F(WindowsTest, ASixthWindowIsRefused) {
 TEST_F(WindowsTest, CloseAllWindowsFreesWithoutDrawing) {
     paintPattern();
     openWindow(0, 1, 5, ATTR_TEXT, 1, true);
-    saveSnapshot(2, 1, 23);
+    ASSERT_EQ(saveSnapshot(2, 1, 23), ALLOCATED);
     const Cells withWindow = screen.cells;
     closeAllWindows();
     EXPECT_EQ(screen.cells, withWindow);
