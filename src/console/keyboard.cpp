@@ -79,6 +79,11 @@ void idleWait(int hundredths) {
     (void)pollReceive();
 }
 
+void idleWaitForLine(int hundredths) {
+    flushScreen();
+    keyboard->waitForLine(hundredths);
+}
+
 int delay(std::uint16_t hundredths) {
     startSlot(SLOT_DELAY, hundredths);
     for (;;) {

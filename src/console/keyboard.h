@@ -38,5 +38,8 @@ bool takeTypedAhead(KeyCode code);
 // Flushes the screen and sleeps until a key, a line wake-up or the time limit
 // (hundredths; negative for none). Every polling loop idles through this.
 void idleWait(int hundredths);
+// The same for waits that look only at the line: keys typed meanwhile stay
+// queued and do not end the sleep.
+void idleWaitForLine(int hundredths);
 // 0 when the time ran out, 1 as soon as a key is waiting (not consumed).
 int delay(std::uint16_t hundredths);
