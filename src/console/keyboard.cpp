@@ -15,6 +15,15 @@ KeyboardDevice* keyboard = nullptr;
 // Keys taken from the device by takeTypedAhead and not read yet; getKey
 // hands them out first.
 std::deque<KeyCode> typedAhead;
+void (*idleFlush)() = nullptr;
+
+// Everything a reader of the logfile or the user should see before the
+// program goes to sleep. The held-back output goes first: writing it may
+// put a message on the screen.
+void flushBeforeSleep() {
+    if (idleFlush) idleFlush();
+    flushScreen();
+}
 
 }  // namespace
 
@@ -30,7 +39,7 @@ KeyCode getKey() {
         return key;
     }
     while (!keyboard->keyWaiting()) {
-        flushScreen();
+        flushBeforeSleep();
         keyboard->waitForActivity(-1);
     }
     return keyboard->takeKey();
@@ -71,8 +80,12 @@ bool takeTypedAhead(KeyCode code) {
     return true;
 }
 
+void setIdleFlush(void (*flush)()) {
+    idleFlush = flush;
+}
+
 void idleWait(int hundredths) {
-    flushScreen();
+    flushBeforeSleep();
     if (typedAhead.empty()) keyboard->waitForActivity(hundredths);
     // The line's reader may have left an XOFF or XON owed to the remote; it
     // goes out now rather than when the program next reads the line.
@@ -80,8 +93,9 @@ void idleWait(int hundredths) {
 }
 
 void idleWaitForLine(int hundredths) {
-    flushScreen();
+    flushBeforeSleep();
     keyboard->waitForLine(hundredths);
+    (void)pollReceive();
 }
 
 int delay(std::uint16_t hundredths) {

@@ -25,6 +25,8 @@ public:
     // writable by its owner alone, and the call fails when the name exists
     // already (a link included, even one that leads nowhere).
     virtual FileHandle create(std::string_view name, bool ownerOnly) = 0;
+    // Opens for writing after the existing bytes, creating the file when it is missing.
+    virtual FileHandle append(std::string_view name) = 0;
     virtual long read(FileHandle file, void* buffer, long count) = 0;
     virtual long write(FileHandle file, const void* buffer, long count) = 0;
     virtual long seek(FileHandle file, long offset, SeekFrom from) = 0;

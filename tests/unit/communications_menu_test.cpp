@@ -389,7 +389,7 @@ TEST_F(CommunicationsMenuTest, AFullDiskLeavesNoTelFile) {
     for (const char* typed : {"ibm\r555\r\x1B", "\ribm\r555\r\x1B"}) {
         SCOPED_TRACE(typed);
         startAgain();
-        files.spaceLeft = 4;
+        files.diskFree = 4;
         user.press(typed);
         EXPECT_FALSE(chooseTelFile());
         EXPECT_FALSE(callState.exitRequested);
@@ -397,7 +397,7 @@ TEST_F(CommunicationsMenuTest, AFullDiskLeavesNoTelFile) {
         EXPECT_EQ(loadedScript(), "");
         EXPECT_TRUE(wasTold("Unable to create file IBM.TEL"));
     }
-    files.spaceLeft = -1;
+    files.diskFree = -1;
 }
 
 }  // namespace

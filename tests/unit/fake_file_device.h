@@ -6,13 +6,18 @@
 //     files.variables["PATH"] = "C:\\BIN;D:\\UTIL";
 //     files.matches["*.TEL"] = {"CIS.TEL", "MCI.TEL"};
 //     ... code under test ...
-//     files.spaceLeft = 10;            // the disk is full after ten more bytes
 //     files.attempts                   // names passed to open, in order
 //     files.openCount()                // handles not closed again
+//     files.diskFree = 10;             // the disk takes 10 more bytes, then writes end short
+//     files.refused.insert("X.LOG");   // X.LOG cannot be created, appended to or renamed to
+//     files.writeCalls                 // how many writes reached the device
+//     files.duringWrite = [] { ... };  // runs inside each write, as a device's question to the user would
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,14 +31,16 @@ public:
     std::vector<std::string> attempts;
     std::vector<std::string> created;
     bool createFails = false;
-    // Bytes that still fit on the disk (-1: no limit); a write that does not
-    // fit is cut short, as on a full disk.
-    long spaceLeft = -1;
+    std::set<std::string> refused;
+    long diskFree = -1;  // bytes the disk can still take; -1 for no limit
+    int writeCalls = 0;
+    std::function<void()> duringWrite;
     // close still closes, but reports a failure (a write lost on the way).
     bool closeFails = false;
 
     FileHandle open(std::string_view name, OpenMode mode) override;
     FileHandle create(std::string_view name, bool ownerOnly) override;
+    FileHandle append(std::string_view name) override;
     long read(FileHandle file, void* buffer, long count) override;
     long write(FileHandle file, const void* buffer, long count) override;
     long seek(FileHandle file, long offset, SeekFrom from) override;

@@ -113,7 +113,7 @@ TEST_F(TelFileTest, ALineThatDoesNotFitLeavesNoFileBehind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.space);
-        files.spaceLeft = c.space;
+        files.diskFree = c.space;
         EXPECT_FALSE(answer(c.typed));
         EXPECT_EQ(file, NO_FILE);
         EXPECT_EQ(files.files.count("NEW.TEL"), 0u);
@@ -122,7 +122,7 @@ TEST_F(TelFileTest, ALineThatDoesNotFitLeavesNoFileBehind) {
         EXPECT_TRUE(user.pending.empty()) << "keys left unread";
         user.shownRows.clear();
     }
-    files.spaceLeft = -1;
+    files.diskFree = -1;
 }
 
 TEST_F(TelFileTest, AFileThatFailsAtItsCloseIsRemovedToo) {
