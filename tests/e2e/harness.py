@@ -37,8 +37,8 @@ def key(name):
 class Linkwell:
     """One running copy of the program in its own working directory."""
 
-    def __init__(self, args=(), rows=25, columns=80, files=None, env=None, cwd=None, launcher=(),
-                 binary=BINARY):
+    def __init__(self, args=(), rows=25, columns=80, files=None, env=None, cwd=None, utf8=True,
+                 launcher=(), binary=BINARY):
         """launcher: a command line that starts the program, which is given
         the program and its arguments after it (for example a shell that
         mounts a file system first). binary: another copy of the program."""
@@ -52,12 +52,16 @@ class Linkwell:
         environment.update(env or {})
         self.screen = pyte.Screen(columns, rows)
         self.stream = pyte.ByteStream(self.screen)
+        self.stream.use_utf8 = utf8  # a terminal that is not UTF-8 follows its character-set switches
+        self.output = bytearray()  # every byte the program wrote, for what pyte does not keep
         command = list(launcher) + [os.path.abspath(binary)] + list(args)
         self.child = pexpect.spawn(command[0], command[1:], cwd=self.workdir,
                                    env=environment, dimensions=(rows, columns))
 
     def write_file(self, name, content):
-        with open(os.path.join(self.workdir, name), "wb") as f:
+        path = os.path.join(self.workdir, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
             f.write(content if isinstance(content, bytes) else content.encode("latin-1"))
 
     # --- reading the screen -------------------------------------------------
@@ -68,6 +72,7 @@ class Linkwell:
                 data = self.child.read_nonblocking(65536, timeout=timeout)
             except (pexpect.TIMEOUT, pexpect.EOF):
                 return
+            self.output += data
             self.stream.feed(data)
             timeout = 0.02
 
@@ -113,6 +118,13 @@ class Linkwell:
         self.child.setwinsize(rows, columns)
         self.screen.resize(rows, columns)
         self.child.kill(signal.SIGWINCH)
+
+    def split_at_screen_end(self):
+        """What the program wrote on its own (alternate) screen and what it
+        wrote on the terminal's normal screen after giving it back; pyte keeps
+        a single screen, so this looks at the bytes."""
+        during, _, after = bytes(self.output).rpartition(curses.tigetstr("rmcup"))
+        return during, after
 
     # --- ending -------------------------------------------------------------
     def wait_exit(self, timeout=10):

@@ -29,9 +29,11 @@ class EndlessScript(unittest.TestCase):
 class NotOrdinaryFiles(unittest.TestCase):
     """Pipes and devices are refused like missing files instead of being read."""
 
-    def test_a_pipe_as_the_control_file_brings_the_chooser(self):
+    def test_a_pipe_as_the_control_file_is_not_found(self):
         with tempfile.TemporaryDirectory(prefix="lw-e2e-") as workdir, \
                 Linkwell(args=["PIPE.SYS"], cwd=fifo_in(workdir, "PIPE.SYS")) as lw:
+            lw.wait_for_text("Couldn't find file: PIPE.SYS")
+            lw.press("Esc")
             lw.wait_for_text("Choose/Create Control File")
             lw.press("Esc")
             self.assertEqual(lw.wait_exit(), 0)
