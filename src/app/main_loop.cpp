@@ -13,6 +13,7 @@
 #include "script/communications_menu.h"
 #include "script/script_runner.h"
 #include "files/file_search.h"
+#include "serial/serial_port.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ void runPass() {
 int runLinkwell(const std::vector<std::string>& arguments) {
     resetProgramState();
     installCriticalErrorHandler();
+    setKeyHooks(keyWaiting, delay);
     readCommandLine(arguments, startupOptions);
     initScreen(startupOptions.colourBlock, startupOptions.forceMono);
     if (startupOptions.hostLaunched) {

@@ -7,6 +7,7 @@
 #include "records/session_settings.h"
 #include "records/startup_options.h"
 #include "script/control_file.h"
+#include "serial/serial_port.h"
 #include "serial/timer_slots.h"
 
 void resetProgramState() {
@@ -20,5 +21,6 @@ void resetProgramState() {
     screen = Screen{};
     attributes = AttributeTable{};
     resetTimerSlots();
+    resetSerialPort();
     resetFileSearch();
 }

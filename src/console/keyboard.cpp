@@ -2,6 +2,7 @@
 
 #include "console/keyboard_device.h"
 #include "console/screen.h"
+#include "serial/serial_port.h"
 #include "serial/timer_slots.h"
 #include "records/ascii_case.h"
 
@@ -53,6 +54,9 @@ bool isExitKey(KeyCode code, std::string_view list) {
 void idleWait(int hundredths) {
     flushScreen();
     keyboard->waitForActivity(hundredths);
+    // The line's reader may have left an XOFF or XON owed to the remote; it
+    // goes out now rather than when the program next reads the line.
+    (void)pollReceive();
 }
 
 int delay(std::uint16_t hundredths) {

@@ -15,6 +15,7 @@
 #include "files/file_device.h"
 #include "platform/speaker.h"
 #include "serial/clock_device.h"
+#include "serial/serial_port.h"
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -26,6 +27,9 @@ protected:
         setClockDevice(nullptr);
         setFileDevice(nullptr);
         setSpeakerDevice(nullptr);
+        for (int port = 0; port < PORT_COUNT; ++port) setPortEntry(port, {});
+        setKeyHooks(nullptr, nullptr);
+        setLineWake(nullptr);
     }
 };
 

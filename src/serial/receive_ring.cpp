@@ -1,0 +1,50 @@
+#include "serial/receive_ring.h"
+
+#include <algorithm>
+#include <cstring>
+
+ReceiveRing receiveRing;
+
+namespace {
+
+std::uint16_t nextSlot(std::uint16_t slot) {
+    return slot == RING_CAPACITY ? 1 : static_cast<std::uint16_t>(slot + 1);
+}
+
+}  // namespace
+
+void ringEmpty(ReceiveRing& ring) {
+    ring.count = 0;
+    ring.head = 1;
+    ring.tail = 1;
+}
+
+bool ringPut(ReceiveRing& ring, std::uint8_t byte) {
+    if (ring.count == RING_CAPACITY) return false;
+    ring.slots[ring.head] = byte;
+    ++ring.count;
+    ring.head = nextSlot(ring.head);
+    return true;
+}
+
+int ringTake(ReceiveRing& ring) {
+    if (ring.count == 0) return -1;
+    const std::uint8_t byte = ring.slots[ring.tail];
+    --ring.count;
+    ring.tail = nextSlot(ring.tail);
+    return byte;
+}
+
+// At most two copies: from the tail to slot 4095, then on from slot 1.
+std::size_t ringTakeSome(ReceiveRing& ring, std::uint8_t* buffer, std::size_t size) {
+    std::size_t taken = 0;
+    while (taken < size && ring.count > 0) {
+        const std::size_t run = std::min<std::size_t>({size - taken, ring.count, RING_CAPACITY + 1u - ring.tail});
+        std::memcpy(buffer + taken, &ring.slots[ring.tail], run);
+        taken += run;
+        ring.count = static_cast<std::uint16_t>(ring.count - run);
+        ring.tail = static_cast<std::uint16_t>(ring.tail + run);
+        if (ring.tail > RING_CAPACITY) ring.tail = 1;
+    }
+    return taken;
+}

@@ -1,0 +1,379 @@
+#include "serial/serial_port.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "serial/flow_control.h"
+#include "serial/line_device.h"
+#include "serial/receive_ring.h"
+
+namespace {
+
+constexpr std::array<std::uint32_t, 8> SUPPORTED_BAUD_RATES{110, 150, 300, 600, 1200, 2400, 4800, 9600};
+
+constexpr std::uint16_t DTR_PULSE = 25;   // hundredths
+constexpr std::uint16_t BREAK_LENGTH = 50;
+constexpr int CARRIER_EXTRA_READS = 5000;
+// How long a blocked sender sleeps before it looks at the line and the keys again.
+constexpr std::uint16_t SEND_RETRY = 5;
+constexpr int REPLY_RETRIES = 100;  // of SEND_RETRY each: 5 seconds
+// The reader reads in blocks; it waits for this much room rather than read
+// a byte at a time while the program drains a full ring.
+constexpr std::size_t READ_MIN_ROOM = 256;
+constexpr std::size_t READ_BLOCK = 4096;
+
+char parityLetter(Parity parity) {
+    switch (parity) {
+    case Parity::ODD:
+        return 'O';
+    case Parity::EVEN:
+        return 'E';
+    case Parity::ONE:
+        return 'M';
+    case Parity::ZERO:
+        return 'S';
+    case Parity::NONE:
+        break;
+    }
+    return 'N';
+}
+
+// The port, its reader thread and the state they share. Declared in one
+// record so that at exit the thread is stopped before the lock goes away.
+struct Driver {
+    // Touched by the reader thread: only under `lock`.
+    std::mutex lock;
+    std::condition_variable bytesArrived;
+    std::condition_variable roomMade;
+    FlowControl flow;
+    bool stopping = false;
+    bool lineEnded = false;
+
+    // The main program's own.
+    PortEntry entries[PORT_COUNT];
+    LineDevice* line = nullptr;      // the open port's line
+    LineDevice* heldLine = nullptr;  // closed with the line kept up
+    bool carrierForced = false;
+    bool rtsRaised = true;
+    std::string failure;
+    bool (*keyWaiting)() = nullptr;
+    int (*delay)(std::uint16_t) = nullptr;
+    void (*wake)() = nullptr;
+    std::thread reader;
+
+    ~Driver() { shutDownPort(); }
+};
+
+Driver driver;
+
+bool keyIsWaiting() {
+    return driver.keyWaiting != nullptr && driver.keyWaiting();
+}
+
+// 1 when a key cut the wait short.
+int keyDelay(std::uint16_t hundredths) {
+    if (driver.delay != nullptr) return driver.delay(hundredths);
+    std::this_thread::sleep_for(std::chrono::milliseconds(hundredths * 10));
+    return 0;
+}
+
+void wakeMainProgram() {
+    driver.bytesArrived.notify_all();
+    if (driver.wake != nullptr) driver.wake();
+}
+
+// The receive interrupt: blocks from the line go through the interrupt's
+// rules into the ring. A full ring is not read from, so nothing is dropped;
+// the device and the flow control hold the rest.
+void readerLoop(LineDevice* line) {
+    std::array<std::uint8_t, READ_BLOCK> block;
+    for (;;) {
+        std::size_t room;
+        {
+            std::unique_lock guard(driver.lock);
+            driver.roomMade.wait(guard, [] {
+                return driver.stopping || std::size_t{RING_CAPACITY} - receiveRing.count >= READ_MIN_ROOM;
+            });
+            if (driver.stopping) return;
+            room = RING_CAPACITY - receiveRing.count;
+        }
+        const long got = line->readSome(block.data(), std::min(room, block.size()));
+        if (got < 0) {
+            {
+                std::lock_guard guard(driver.lock);
+                driver.lineEnded = true;
+            }
+            wakeMainProgram();
+            return;
+        }
+        if (got == 0) continue;
+        {
+            std::lock_guard guard(driver.lock);
+            for (long i = 0; i < got; ++i) (void)receiveByte(driver.flow, receiveRing, block[i]);
+        }
+        wakeMainProgram();
+    }
+}
+
+void startReader() {
+    {
+        std::lock_guard guard(driver.lock);
+        driver.stopping = false;
+        driver.lineEnded = false;
+    }
+    driver.reader = std::thread(readerLoop, driver.line);
+}
+
+void stopReader() {
+    if (!driver.reader.joinable()) return;
+    {
+        std::lock_guard guard(driver.lock);
+        driver.stopping = true;
+    }
+    driver.roomMade.notify_all();
+    driver.line->interruptRead();
+    driver.reader.join();
+}
+
+// A flow-control byte goes out when the line can take it now; otherwise it
+// stays owed for the next check. A failed line owes nothing.
+bool putFlowByte(std::uint8_t byte) {
+    if (!driver.line->ctsPresent()) return false;
+    return driver.line->writeSome(&byte, 1) != 0;
+}
+
+// With the lock held: what the flow rules owe the remote goes on the line.
+void settleLine() {
+    if (driver.line == nullptr) return;
+    FlowControl& flow = driver.flow;
+    if (flow.xoffPending && putFlowByte(XOFF)) flow.xoffPending = false;
+    if (!flow.xoffPending && flow.xonPending && putFlowByte(XON)) flow.xonPending = false;
+    if (flow.mode == HandshakeMode::RTS_CTS && driver.rtsRaised != flow.remoteMaySend) {
+        driver.line->setRts(flow.remoteMaySend);
+        driver.rtsRaised = flow.remoteMaySend;
+    }
+}
+
+std::uint16_t checkAndSettle() {
+    const std::uint16_t count = checkFlow(driver.flow, receiveRing);
+    settleLine();
+    return count;
+}
+
+void madeRoom() {
+    if (std::size_t{RING_CAPACITY} - receiveRing.count >= READ_MIN_ROOM) driver.roomMade.notify_one();
+}
+
+void releaseHeldLine() {
+    if (driver.heldLine == nullptr) return;
+    driver.heldLine->close(true);
+    driver.heldLine = nullptr;
+}
+
+enum class SendOutcome { SENT, BLOCKED, LINE_FAILED };
+
+SendOutcome trySend(std::uint8_t byte) {
+    {
+        std::lock_guard guard(driver.lock);
+        settleLine();
+    }
+    if (!driver.line->ctsPresent()) return SendOutcome::BLOCKED;
+    const long written = driver.line->writeSome(&byte, 1);
+    if (written < 0) return SendOutcome::LINE_FAILED;
+    return written == 1 ? SendOutcome::SENT : SendOutcome::BLOCKED;
+}
+
+// Sleeps a moment for the line: until it has room, or (CTS low, which
+// nothing announces) for the retry time. Answers 1 when a key cut it short.
+int waitForLine(bool keysEndIt) {
+    if (driver.line->ctsPresent()) {
+        (void)driver.line->waitWritable(SEND_RETRY);
+        return 0;
+    }
+    if (keysEndIt) return keyDelay(SEND_RETRY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(SEND_RETRY * 10));
+    return 0;
+}
+
+}  // namespace
+
+void setPortEntry(int index, PortEntry entry) {
+    driver.entries[index] = std::move(entry);
+}
+
+void setKeyHooks(bool (*keyWaiting)(), int (*delay)(std::uint16_t hundredths)) {
+    driver.keyWaiting = keyWaiting;
+    driver.delay = delay;
+}
+
+void setLineWake(void (*wake)()) {
+    driver.wake = wake;
+}
+
+bool isSupportedBaud(std::uint32_t baud) {
+    return std::find(SUPPORTED_BAUD_RATES.begin(), SUPPORTED_BAUD_RATES.end(), baud) != SUPPORTED_BAUD_RATES.end();
+}
+
+OpenPortResult openPort(int portIndex, std::uint32_t baud, int dataBits, int stopBits, Parity parity,
+                        HandshakeMode handshake) {
+    if (!isSupportedBaud(baud)) return OpenPortResult::BAUD_NOT_SUPPORTED;
+    closePort(true);
+    {
+        std::lock_guard guard(driver.lock);
+        startFlow(driver.flow, handshake);
+    }
+    driver.carrierForced = false;
+
+    auto isEmpty = [](const PortEntry& entry) { return entry.line == nullptr && entry.unavailable.empty(); };
+    const PortEntry* entry = &driver.entries[portIndex];
+    if (isEmpty(*entry)) entry = &driver.entries[0];
+    driver.failure = entry->unavailable;
+    if (entry->line == nullptr) return OpenPortResult::NO_SERIAL_PORT;
+
+    {
+        std::lock_guard guard(driver.lock);
+        ringEmpty(receiveRing);
+    }
+    const LineFormat format{baud, static_cast<std::uint8_t>(dataBits == 7 ? 7 : 8),
+                            static_cast<std::uint8_t>(stopBits == 2 ? 2 : 1), parityLetter(parity)};
+    LineDevice* line = entry->line;
+    if (driver.heldLine == line) {
+        driver.heldLine = nullptr;
+        line->setFormat(format);
+        line->setDtr(true);
+        line->setRts(true);
+    } else {
+        releaseHeldLine();
+        driver.failure = line->open(format);
+        if (!driver.failure.empty()) return OpenPortResult::NO_SERIAL_PORT;
+    }
+    driver.line = line;
+    driver.rtsRaised = true;
+    startReader();
+    return OpenPortResult::OPENED;
+}
+
+const std::string& portFailureText() {
+    return driver.failure;
+}
+
+void closePort(bool keepLineUp) {
+    if (driver.line == nullptr) return;
+    stopReader();
+    if (keepLineUp) {
+        driver.heldLine = driver.line;
+    } else {
+        driver.line->close(false);
+    }
+    driver.line = nullptr;
+}
+
+void shutDownPort() {
+    closePort(true);
+    releaseHeldLine();
+}
+
+void resetSerialPort() {
+    shutDownPort();
+    std::lock_guard guard(driver.lock);
+    ringEmpty(receiveRing);
+    driver.flow = FlowControl{};
+    driver.carrierForced = false;
+    driver.failure.clear();
+}
+
+void sendByte(std::uint8_t byte) {
+    if (driver.line == nullptr) return;
+    for (;;) {
+        const SendOutcome outcome = trySend(byte);
+        if (outcome != SendOutcome::BLOCKED) return;
+        if (keyIsWaiting()) return;
+        if (waitForLine(true) != 0) return;
+    }
+}
+
+void sendReply(std::string_view bytes) {
+    if (driver.line == nullptr) return;
+    for (char c : bytes) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        for (int tries = 0;; ++tries) {
+            const SendOutcome outcome = trySend(byte);
+            if (outcome == SendOutcome::LINE_FAILED) return;
+            if (outcome == SendOutcome::SENT) break;
+            if (tries == REPLY_RETRIES) return;
+            (void)waitForLine(false);
+        }
+    }
+}
+
+void sendByteNow(std::uint8_t byte) {
+    LineDevice* line = driver.line != nullptr ? driver.line : driver.heldLine;
+    if (line == nullptr) return;
+    if (line->writeSome(&byte, 1) == 0 && line->waitWritable(SEND_RETRY)) (void)line->writeSome(&byte, 1);
+}
+
+int pollReceive() {
+    std::lock_guard guard(driver.lock);
+    return checkAndSettle() > 0 ? 1 : 0;
+}
+
+std::uint8_t readByte() {
+    std::unique_lock guard(driver.lock);
+    for (;;) {
+        if (checkAndSettle() > 0) {
+            const auto byte = static_cast<std::uint8_t>(ringTake(receiveRing));
+            madeRoom();
+            return byte;
+        }
+        if (driver.line == nullptr || driver.lineEnded) return 0;
+        driver.bytesArrived.wait(guard);
+    }
+}
+
+std::size_t readBytes(std::uint8_t* buffer, std::size_t size) {
+    std::lock_guard guard(driver.lock);
+    (void)checkAndSettle();
+    const std::size_t taken = ringTakeSome(receiveRing, buffer, size);
+    madeRoom();
+    return taken;
+}
+
+bool carrierPresent() {
+    if (driver.carrierForced) return true;
+    if (driver.line == nullptr) return false;
+    if (driver.line->carrierPresent()) return true;
+    for (int i = 0; i < CARRIER_EXTRA_READS; ++i) {
+        if (driver.line->carrierPresent()) return true;
+    }
+    return false;
+}
+
+void pulseDtr() {
+    if (driver.line == nullptr) return;
+    driver.line->setDtr(false);
+    (void)keyDelay(DTR_PULSE);
+    driver.line->setDtr(true);
+}
+
+void sendBreak() {
+    if (driver.line != nullptr) driver.line->sendBreak(BREAK_LENGTH);
+}
+
+void forceCarrier() {
+    driver.carrierForced = true;
+}
+
+bool xoffReceived() {
+    std::lock_guard guard(driver.lock);
+    return driver.flow.xoffReceived;
+}
+
+void clearXoffReceived() {
+    std::lock_guard guard(driver.lock);
+    driver.flow.xoffReceived = false;
+}

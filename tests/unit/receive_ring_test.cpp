@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "serial/flow_control.h"
+#include "serial/receive_ring.h"
+
+namespace {
+
+void fill(ReceiveRing& ring, int count, std::uint8_t byte = 'x') {
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(ringPut(ring, byte));
+}
+
+TEST(ReceiveRing, FullRingRefusesTheNextByteAndOneTakeMakesRoomForExactlyOne) {
+    ReceiveRing ring;
+    fill(ring, RING_CAPACITY);
+    EXPECT_FALSE(ringPut(ring, 'y'));
+    EXPECT_EQ(ring.count, RING_CAPACITY);
+    EXPECT_EQ(ringTake(ring), 'x');
+    EXPECT_TRUE(ringPut(ring, 'z'));
+    EXPECT_FALSE(ringPut(ring, 'z'));
+    EXPECT_EQ(ring.count, RING_CAPACITY);
+}
+
+TEST(ReceiveRing, HeadAndTailWrapFromTheLastSlotToSlotOne) {
+    ReceiveRing ring;
+    EXPECT_EQ(ringTake(ring), -1);
+    fill(ring, RING_CAPACITY - 1);
+    for (int i = 0; i < RING_CAPACITY - 1; ++i) ASSERT_EQ(ringTake(ring), 'x');
+    EXPECT_EQ(ring.head, RING_CAPACITY);
+    EXPECT_EQ(ring.tail, RING_CAPACITY);
+
+    ASSERT_TRUE(ringPut(ring, 0xFF));  // into slot 4095
+    EXPECT_EQ(ring.head, 1);
+    ASSERT_TRUE(ringPut(ring, 0x00));  // into slot 1
+    EXPECT_EQ(ring.slots[RING_CAPACITY], 0xFF);
+    EXPECT_EQ(ring.slots[1], 0x00);
+    EXPECT_EQ(ringTake(ring), 0xFF);
+    EXPECT_EQ(ring.tail, 1);
+    EXPECT_EQ(ringTake(ring), 0x00);
+    EXPECT_EQ(ring.tail, 2);
+    EXPECT_EQ(ring.count, 0);
+}
+
+TEST(ReceiveRing, BlockTakeKeepsOrderAcrossTheWrap) {
+    ReceiveRing ring;
+    fill(ring, RING_CAPACITY - 10);
+    std::vector<std::uint8_t> scratch(RING_CAPACITY);
+    ASSERT_EQ(ringTakeSome(ring, scratch.data(), RING_CAPACITY - 10), RING_CAPACITY - 10u);
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(ringPut(ring, static_cast<std::uint8_t>(i)));
+
+    std::uint8_t block[64];
+    ASSERT_EQ(ringTakeSome(ring, block, sizeof block), 30u);
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(block[i], i) << "byte " << i;
+    EXPECT_EQ(ring.tail, 21);
+    EXPECT_EQ(ringTakeSome(ring, block, sizeof block), 0u);
+}
+
+// The flow rules as a table: bytes received, then bytes taken before the
+// next check, and what the rules owe the remote.
+struct FlowCase {
+    const char* name;
+    HandshakeMode mode;
+    int received;
+    int taken;
+    bool remoteMaySend;
+    bool xoffPending;
+    bool xonPending;
+};
+
+class FlowRules : public ::testing::TestWithParam<FlowCase> {};
+
+TEST_P(FlowRules, MarksAndOwedBytes) {
+    const FlowCase& c = GetParam();
+    ReceiveRing ring;
+    FlowControl flow;
+    startFlow(flow, c.mode);
+    for (int i = 0; i < c.received; ++i) (void)receiveByte(flow, ring, 'a');
+    for (int i = 0; i < c.taken; ++i) ASSERT_NE(ringTake(ring), -1);
+    EXPECT_EQ(checkFlow(flow, ring), c.received - c.taken);
+    EXPECT_EQ(flow.remoteMaySend, c.remoteMaySend);
+    EXPECT_EQ(flow.xoffPending, c.xoffPending);
+    EXPECT_EQ(flow.xonPending, c.xonPending);
+}
+
+constexpr HandshakeMode XON_MODE = HandshakeMode::XON_XOFF;
+constexpr HandshakeMode RTS_MODE = HandshakeMode::RTS_CTS;
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, FlowRules,
+    ::testing::Values(FlowCase{"XonAt3700", XON_MODE, 3700, 0, true, false, false},
+                      FlowCase{"XonAt3701", XON_MODE, 3701, 0, false, true, false},
+                      FlowCase{"XonDrainedTo500", XON_MODE, 3701, 3201, false, true, false},
+                      FlowCase{"XonDrainedTo499", XON_MODE, 3701, 3202, true, true, true},
+                      FlowCase{"RtsAt3701", RTS_MODE, 3701, 0, false, false, false},
+                      FlowCase{"RtsDrainedTo499", RTS_MODE, 3701, 3202, true, false, false}),
+    [](const ::testing::TestParamInfo<FlowCase>& info) { return std::string(info.param.name); });
+
+TEST(FlowRules, AnXonStillOwedIsWithdrawnWhenTheRingFillsAgain) {
+    ReceiveRing ring;
+    FlowControl flow;
+    startFlow(flow, XON_MODE);
+    for (int i = 0; i < 3701; ++i) (void)receiveByte(flow, ring, 'a');
+    flow.xoffPending = false;  // the XOFF went out
+    while (ring.count > 400) (void)ringTake(ring);
+    (void)checkFlow(flow, ring);
+    ASSERT_TRUE(flow.xonPending);
+    for (int i = 0; i < 3301; ++i) (void)receiveByte(flow, ring, 'a');
+    EXPECT_FALSE(flow.remoteMaySend);
+    EXPECT_FALSE(flow.xonPending);
+    EXPECT_FALSE(flow.xoffPending);
+}
+
+TEST(FlowRules, XoffIsMarkedWithOrWithoutTheParityBitAndStaysUntilCleared) {
+    struct Case {
+        std::uint8_t byte;
+        bool marks;
+    };
+    for (const Case c : {Case{0x13, true}, Case{0x93, true}, Case{0x11, false}, Case{0x53, false}}) {
+        ReceiveRing ring;
+        FlowControl flow;
+        (void)receiveByte(flow, ring, c.byte);
+        (void)receiveByte(flow, ring, 'a');
+        startFlow(flow, XON_MODE);
+        EXPECT_EQ(flow.xoffReceived, c.marks) << "byte " << int(c.byte);
+    }
+}
+
+}  // namespace
