@@ -9,11 +9,6 @@ void setPosition(int row, int column) {
     screen.column = static_cast<std::int16_t>(column);
 }
 
-void syncCursor() {
-    screen.hardwareRow = screen.row;
-    screen.hardwareColumn = screen.column;
-}
-
 void moveCursor(int row, int column) {
     setPosition(row, column);
     syncCursor();

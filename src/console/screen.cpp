@@ -32,19 +32,21 @@ void putCellsAt(int offset, std::uint16_t value, int count, CellMode mode) {
     const auto high = static_cast<std::uint8_t>(value >> 8);
     const int first = std::max(offset, 0);
     const int last = std::min(offset + count, CELL_COUNT);
-    for (int i = first; i < last; ++i) {
-        Cell& cell = screen.cells[i];
-        switch (mode) {
-        case WRITE_CHARS:
-            cell = static_cast<Cell>((cell & 0xFF00) | low);
-            break;
-        case WRITE_ATTRS:
-            cell = makeCell(static_cast<std::uint8_t>(cell & 0xFF), slotAttribute(low));
-            break;
-        case WRITE_CELLS:
-            cell = makeCell(low, slotAttribute(high));
-            break;
-        }
+    Cell* cells = screen.cells.data();
+    switch (mode) {
+    case WRITE_CHARS:
+        for (int i = first; i < last; ++i) cells[i] = static_cast<Cell>((cells[i] & 0xFF00) | low);
+        break;
+    case WRITE_ATTRS: {
+        const std::uint8_t attribute = slotAttribute(low);
+        for (int i = first; i < last; ++i) cells[i] = makeCell(static_cast<std::uint8_t>(cells[i] & 0xFF), attribute);
+        break;
+    }
+    case WRITE_CELLS: {
+        const Cell cell = makeCell(low, slotAttribute(high));
+        for (int i = first; i < last; ++i) cells[i] = cell;
+        break;
+    }
     }
 }
 

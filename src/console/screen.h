@@ -81,7 +81,12 @@ Cell cellAt(int row, int column);
 // Cursor.
 void setPosition(int row, int column);
 void moveCursor(int row, int column);
-void syncCursor();
+// Hardware cursor to the logical cursor. Inline: the terminal calls it for
+// every received character.
+inline void syncCursor() {
+    screen.hardwareRow = screen.row;
+    screen.hardwareColumn = screen.column;
+}
 void pushCursor();
 void popCursor();
 void popCursorQuiet();

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-// Takes the next received byte from the line (the caller has seen that one
-// is waiting), clears bit 7 unless the graphics setting is on, and when it is
+// Takes the next received byte from the line set with setTerminalLine
+// (terminal_line.h; the caller has seen that one is waiting), clears bit 7 unless the graphics setting is on, and when it is
 // ESC under the VT52 or ANSI family reads and carries out the rest of the
 // sequence, waiting up to 5 seconds for each of its bytes and sending any
 // reply. Returns the byte it took first (ESC itself for a sequence).

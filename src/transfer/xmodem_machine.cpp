@@ -52,7 +52,7 @@ XmodemStep xmodemStart(XmodemMachine& machine, XmodemDirection direction, bool u
     machine = XmodemMachine{};
     machine.direction = direction;
     machine.useCrc = useCrc;
-    return direction == XmodemDirection::RECEIVE ? startReceiving(machine) : startSending(machine);
+    return direction == XmodemDirection::RECEIVE ? receiverStart(machine) : senderStart(machine);
 }
 
 XmodemStep xmodemByte(XmodemMachine& machine, std::uint8_t byte) {

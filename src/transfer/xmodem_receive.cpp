@@ -80,7 +80,7 @@ XmodemStep accept(XmodemMachine& machine) {
 
 }  // namespace
 
-XmodemStep startReceiving(XmodemMachine& machine) {
+XmodemStep receiverStart(XmodemMachine& machine) {
     machine.phase = XmodemMachine::START_PURGE;
     return resumeStep(machine);
 }

@@ -15,10 +15,10 @@ XmodemStep finishTransfer(XmodemMachine& machine, bool completed);
 // answer to an input it did not ask for.
 XmodemStep resumeStep(const XmodemMachine& machine);
 
-XmodemStep startReceiving(XmodemMachine& machine);
+XmodemStep receiverStart(XmodemMachine& machine);
 XmodemStep receiverByte(XmodemMachine& machine, std::uint8_t byte);
 
-XmodemStep startSending(XmodemMachine& machine);
+XmodemStep senderStart(XmodemMachine& machine);
 XmodemStep senderByte(XmodemMachine& machine, std::uint8_t byte);
 // The key check before a block found no F10: the block goes out.
 XmodemStep sendBlock(XmodemMachine& machine);

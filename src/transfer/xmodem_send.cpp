@@ -42,7 +42,7 @@ XmodemStep refused(XmodemMachine& machine) {
 
 }  // namespace
 
-XmodemStep startSending(XmodemMachine& machine) {
+XmodemStep senderStart(XmodemMachine& machine) {
     machine.phase = XmodemMachine::AWAIT_START;
     XmodemStep step = waitForByte();
     step.resendCount = 0;

@@ -1,0 +1,50 @@
+// Reading the bytes that follow ESC. The parser does no I/O and touches no
+// screen: the caller starts it when ESC arrives, feeds it the following bytes
+// one at a time (or tells it the wait for one ran out) and is told when the
+// sequence is complete and what it asks for.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "records/session_settings.h"
+
+constexpr int MAX_PARAMETERS = 16;
+constexpr int MAX_PARAMETER_DIGITS = 7;
+
+enum class [[nodiscard]] SequenceStep : std::uint8_t {
+    MORE,     // the sequence goes on: feed the next byte
+    IGNORED,  // the sequence has ended without effect
+    ESCAPE,   // a VT52 command is complete: `command`, and for ESC Y `row` and `column`
+    CONTROL,  // an ANSI control sequence is complete: `command` is its final byte
+};
+
+struct EscapeParser {
+    enum Phase : std::uint8_t {
+        COMMAND,      // the byte after ESC
+        VT52_ROW,     // ESC Y: the row byte
+        VT52_COLUMN,  // ESC Y: the column byte
+        PARAMETERS,   // ESC [: digits, ';' and the final byte
+    };
+    EmulationFamily family = EmulationFamily::NONE;
+    Phase phase = COMMAND;
+    std::uint8_t command = 0;
+    // ESC Y: the address bytes with bit 7 cleared (32 is the first row or column).
+    std::uint8_t row = 0;
+    std::uint8_t column = 0;
+    // ESC [: parameters 1 and 2 start as 1, the others as 0; given marks those
+    // that had digits. A value too large for 16 bits stays at 32767.
+    std::array<std::int16_t, MAX_PARAMETERS> parameters{};
+    std::uint16_t given = 0;  // bit i: parameter i had digits
+    std::uint8_t count = 1;   // parameters read, the current one included
+    std::uint8_t digits = 0;  // digits of the current parameter so far
+};
+
+// Starts a sequence of the given family (VIDTEX or VT100); ESC has been read.
+void startSequence(EscapeParser& parser, EmulationFamily family);
+
+// Takes the next byte of the sequence as received (all 8 bits).
+SequenceStep parseByte(EscapeParser& parser, std::uint8_t byte);
+
+// The wait for the next byte ran out: the sequence ends without effect.
+SequenceStep parseTimeout(EscapeParser& parser);

@@ -1,0 +1,56 @@
+// The emulation's driver: takes received bytes from the line, runs the
+// escape-sequence parser over the bytes after ESC, carries the sequence out
+// and sends the replies.
+#include "console/keyboard.h"
+#include "records/session_settings.h"
+#include "serial/timer_slots.h"
+#include "terminal/control_functions.h"
+#include "terminal/escape_parser.h"
+#include "terminal/terminal_emulation.h"
+#include "terminal/terminal_line.h"
+
+namespace {
+
+constexpr std::uint8_t ESC = 0x1B;
+constexpr std::uint16_t SEQUENCE_BYTE_WAIT = 500;  // hundredths
+
+TerminalLine line;
+
+// The next byte of a sequence, or -1 when none came within 5 seconds. A byte
+// already waiting is taken without reading the clock; otherwise the wait
+// sleeps until the line wakes it or the time is up.
+int waitSequenceByte() {
+    if (line.pollReceive() != 0) return line.readByte();
+    startSlot(SLOT_TIMED_READ, SEQUENCE_BYTE_WAIT);
+    while (slotRunning(SLOT_TIMED_READ) != 0) {
+        if (line.pollReceive() != 0) return line.readByte();
+        idleWait(slotRemaining(SLOT_TIMED_READ));
+    }
+    return -1;
+}
+
+void readSequence(EmulationFamily family) {
+    EscapeParser parser;
+    startSequence(parser, family);
+    SequenceStep step = SequenceStep::MORE;
+    while (step == SequenceStep::MORE) {
+        const int byte = waitSequenceByte();
+        step = byte < 0 ? parseTimeout(parser) : parseByte(parser, static_cast<std::uint8_t>(byte));
+    }
+    TerminalReplies replies;
+    carryOutSequence(parser, step, replies);
+    for (int i = 0; i < replies.length; ++i) line.sendByte(replies.bytes[i]);
+}
+
+}  // namespace
+
+void setTerminalLine(const TerminalLine& terminalLine) {
+    line = terminalLine;
+}
+
+std::uint8_t receiveTerminalByte() {
+    std::uint8_t byte = line.readByte();
+    if (!settings.graphics) byte &= 0x7F;
+    if (byte == ESC && settings.emulation != EmulationFamily::NONE) readSequence(settings.emulation);
+    return byte;
+}

@@ -1,0 +1,14 @@
+// The serial line as the emulation sees it. The online code points these at
+// the serial driver before the first byte is received; tests point them at a
+// line of their own.
+#pragma once
+
+#include <cstdint>
+
+struct TerminalLine {
+    int (*pollReceive)() = nullptr;            // 1 when a received byte is waiting, else 0
+    std::uint8_t (*readByte)() = nullptr;      // takes the waiting byte
+    void (*sendByte)(std::uint8_t) = nullptr;  // one byte of a reply to the host
+};
+
+void setTerminalLine(const TerminalLine& line);
