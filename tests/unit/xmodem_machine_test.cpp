@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "xmodem_peers.h"
+#include "xmodem_callers.h"
 
 namespace {
 
