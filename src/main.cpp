@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "capture/printer_device.h"
 #include "console/keyboard_device.h"
 #include "console/video_device.h"
 #include "app/main_loop.h"
 #include "host/curses_console.h"
 #include "host/dos_names.h"
 #include "host/posix_files.h"
+#include "host/print_command.h"
 #include "host/serial_lines.h"
 #include "host/system_clock.h"
 #include "host/terminal_bell.h"
@@ -35,6 +37,8 @@ int main(int argc, char** argv) {
     setClockDevice(&clock);
     TerminalBell bell;
     setSpeakerDevice(&bell);
+    PrintCommand printCommand;
+    setPrinterDevice(&printCommand);
 
     CursesConsole cursesConsole;
     if (!cursesConsole.start()) {

@@ -1,7 +1,8 @@
 #include "capture/log_names.h"
 
-#include "records/session_settings.h"
+#include "capture/logfile.h"
 #include "files/file_search.h"
+#include "records/session_settings.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ std::string logNameWithExtension(std::string_view logFile, std::string_view exte
 }
 
 void setLogFileName(std::string_view name) {
+    closeLogFile();
     settings.logFileName = name.substr(0, LOG_FILE_NAME_LENGTH);
     // A name too long to split would leave the work file and the saved copy
     // without directory or base name; they follow the name that is kept.

@@ -8,6 +8,6 @@
 // another extension (".$$$", ".SAV", ".OLD").
 std::string logNameWithExtension(std::string_view logFile, std::string_view extension);
 
-// LOGFIL: the logfile becomes `name` (cut to 60) and its work file and saved
-// copy take its directory and base name.
+// LOGFIL: an open logfile is closed first; the logfile becomes `name` (cut to
+// 60) and its work file and saved copy take its directory and base name.
 void setLogFileName(std::string_view name);

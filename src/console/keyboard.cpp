@@ -9,6 +9,15 @@
 namespace {
 
 KeyboardDevice* keyboard = nullptr;
+void (*idleFlush)() = nullptr;
+
+// Everything a reader of the logfile or the user should see before the
+// program goes to sleep. The held-back output goes first: writing it may
+// put a message on the screen.
+void flushBeforeSleep() {
+    if (idleFlush) idleFlush();
+    flushScreen();
+}
 
 }  // namespace
 
@@ -18,7 +27,7 @@ void setKeyboardDevice(KeyboardDevice* device) {
 
 KeyCode getKey() {
     while (!keyboard->keyWaiting()) {
-        flushScreen();
+        flushBeforeSleep();
         keyboard->waitForActivity(-1);
     }
     return keyboard->takeKey();
@@ -51,11 +60,21 @@ bool isExitKey(KeyCode code, std::string_view list) {
     return list.find(static_cast<char>(code)) != std::string_view::npos;
 }
 
+void setIdleFlush(void (*flush)()) {
+    idleFlush = flush;
+}
+
 void idleWait(int hundredths) {
-    flushScreen();
+    flushBeforeSleep();
     keyboard->waitForActivity(hundredths);
     // The line's reader may have left an XOFF or XON owed to the remote; it
     // goes out now rather than when the program next reads the line.
+    (void)pollReceive();
+}
+
+void idleWaitForLine(int hundredths) {
+    flushBeforeSleep();
+    keyboard->waitForLine(hundredths);
     (void)pollReceive();
 }
 

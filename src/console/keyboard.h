@@ -34,5 +34,11 @@ bool isExitKey(KeyCode code, std::string_view list);
 // Flushes the screen and sleeps until a key, a line wake-up or the time limit
 // (hundredths; negative for none). Every polling loop idles through this.
 void idleWait(int hundredths);
+// The same for waits that look only at the line: keys typed meanwhile stay
+// queued and do not end the sleep.
+void idleWaitForLine(int hundredths);
+// Output held back while the program is busy (the logfile's buffer) is
+// written out by this function before every sleep, before the screen.
+void setIdleFlush(void (*flush)());
 // 0 when the time ran out, 1 as soon as a key is waiting (not consumed).
 int delay(std::uint16_t hundredths);

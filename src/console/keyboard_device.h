@@ -16,6 +16,9 @@ public:
     // from the line), or the given hundredths of a second have passed; a
     // negative limit waits without one. Returns at once when a key already waits.
     virtual void waitForActivity(int hundredths) = 0;
+    // As waitForActivity, but a waiting key does not end the wait: for the
+    // waits that read only the line.
+    virtual void waitForLine(int hundredths) { waitForActivity(hundredths); }
 };
 
 void setKeyboardDevice(KeyboardDevice* device);

@@ -22,6 +22,8 @@ public:
     virtual FileHandle open(std::string_view name, OpenMode mode) = 0;
     // Creates or truncates; ownerOnly makes the file readable and writable by its owner alone.
     virtual FileHandle create(std::string_view name, bool ownerOnly) = 0;
+    // Opens for writing after the existing bytes, creating the file when it is missing.
+    virtual FileHandle append(std::string_view name) = 0;
     virtual long read(FileHandle file, void* buffer, long count) = 0;
     virtual long write(FileHandle file, const void* buffer, long count) = 0;
     virtual long seek(FileHandle file, long offset, SeekFrom from) = 0;

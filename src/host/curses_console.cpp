@@ -411,3 +411,14 @@ void CursesConsole::handleLostTerminal() {
     stop();
     std::exit(EXIT_FAILURE);
 }
+
+void CursesConsole::waitForLine(int hundredths) {
+    if (framePending_) redraw();
+    if (!started_) return;
+    pollfd wakeFd = {wakeRead_, POLLIN, 0};
+    if (poll(&wakeFd, 1, hundredths < 0 ? -1 : hundredths * 10) > 0) {
+        char drain[64];
+        while (read(wakeRead_, drain, sizeof drain) > 0) {
+        }
+    }
+}

@@ -50,6 +50,7 @@ public:
     bool keyWaiting() override;
     std::uint8_t takeKey() override;
     void waitForActivity(int hundredths) override;
+    void waitForLine(int hundredths) override;
 
 private:
     void setUpColours();

@@ -87,6 +87,12 @@ FileHandle PosixFiles::create(std::string_view name, bool ownerOnly) {
     }));
 }
 
+FileHandle PosixFiles::append(std::string_view name) {
+    return static_cast<FileHandle>(retryOnDeviceFailure([&]() -> long {
+        return ::open(path(name).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    }));
+}
+
 long PosixFiles::read(FileHandle file, void* buffer, long count) {
     char* bytes = static_cast<char*>(buffer);
     long total = 0;

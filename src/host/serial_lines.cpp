@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "files/file_search.h"
+#include "host/builtin_modem.h"
 #include "host/termios_line.h"
 #include "serial/serial_port.h"
 
@@ -9,11 +11,17 @@ namespace {
 
 constexpr const char* PORT_VARIABLES[PORT_COUNT] = {"LWCOM1", "LWCOM2"};
 
-// The one place the built-in modem plugs in (made here, owned by
-// SerialLines like the device lines). Until it exists, "modem" is a port that
-// cannot be opened.
-PortEntry builtinModemEntry() {
-    return {nullptr, "built-in modem not available"};
+// LINKWELL.PHN, found as the control file is; empty when there is none.
+std::string readPhoneBook() {
+    std::string text;
+    const FileHandle file = openWithSearch("LINKWELL.PHN", OpenMode::READ);
+    if (file < 0) return text;
+    char buffer[512];
+    long got;
+    while ((got = fileDevice().read(file, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(got));
+    fileDevice().close(file);
+    return text;
 }
 
 }  // namespace
@@ -36,7 +44,10 @@ SerialLines::SerialLines() {
             setPortEntry(index, {});
             break;
         case LineSourceKind::BUILTIN_MODEM:
-            setPortEntry(index, builtinModemEntry());
+            // One built-in modem serves both ports: only one port is open at
+            // a time, and it listens on one address.
+            if (!modem_) modem_ = std::make_unique<BuiltinModem>(builtinModemConfigFromEnvironment(readPhoneBook));
+            setPortEntry(index, {modem_.get(), {}});
             break;
         case LineSourceKind::DEVICE_PATH:
             lines_[index] = std::make_unique<TermiosLine>(source.path);

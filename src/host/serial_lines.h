@@ -32,4 +32,5 @@ public:
 
 private:
     std::unique_ptr<LineDevice> lines_[2];
+    std::unique_ptr<LineDevice> modem_;
 };

@@ -3,6 +3,7 @@
 // and sends the replies.
 #include "console/keyboard.h"
 #include "records/session_settings.h"
+#include "serial/serial_port.h"
 #include "serial/timer_slots.h"
 #include "terminal/control_functions.h"
 #include "terminal/escape_parser.h"
@@ -14,7 +15,12 @@ namespace {
 constexpr std::uint8_t ESC = 0x1B;
 constexpr std::uint16_t SEQUENCE_BYTE_WAIT = 500;  // hundredths
 
-TerminalLine line;
+void sendReplyByte(std::uint8_t byte) {
+    const char reply = static_cast<char>(byte);
+    sendReply(std::string_view(&reply, 1));
+}
+
+TerminalLine line{pollReceive, readByte, sendReplyByte};
 
 // The next byte of a sequence, or -1 when none came within 5 seconds. A byte
 // already waiting is taken without reading the clock; otherwise the wait
@@ -24,7 +30,7 @@ int waitSequenceByte() {
     startSlot(SLOT_TIMED_READ, SEQUENCE_BYTE_WAIT);
     while (slotRunning(SLOT_TIMED_READ) != 0) {
         if (line.pollReceive() != 0) return line.readByte();
-        idleWait(slotRemaining(SLOT_TIMED_READ));
+        idleWaitForLine(slotRemaining(SLOT_TIMED_READ));
     }
     return -1;
 }

@@ -1,6 +1,5 @@
-// The serial line as the emulation sees it. The online code points these at
-// the serial driver before the first byte is received; tests point them at a
-// line of their own.
+// The serial line as the emulation sees it: the serial port unless a test
+// points it at a line of its own.
 #pragma once
 
 #include <cstdint>

@@ -12,11 +12,19 @@ FileHandle FakeFileDevice::open(std::string_view name, OpenMode) {
 }
 
 FileHandle FakeFileDevice::create(std::string_view name, bool) {
-    if (createFails)
+    if (createFails || refused.count(std::string(name)))
         return NO_FILE;
     created.emplace_back(name);
     files[std::string(name)].clear();
     handles_[nextHandle_] = {std::string(name), 0};
+    return nextHandle_++;
+}
+
+FileHandle FakeFileDevice::append(std::string_view name) {
+    if (refused.count(std::string(name)))
+        return NO_FILE;
+    std::string& content = files[std::string(name)];
+    handles_[nextHandle_] = {std::string(name), static_cast<long>(content.size())};
     return nextHandle_++;
 }
 
@@ -36,6 +44,12 @@ long FakeFileDevice::write(FileHandle file, const void* buffer, long count) {
     auto open = handles_.find(file);
     if (open == handles_.end())
         return -1;
+    ++writeCalls;
+    if (duringWrite) duringWrite();
+    if (diskFree >= 0) {
+        count = std::min(count, diskFree);
+        diskFree -= count;
+    }
     std::string& content = files[open->second.name];
     content.resize(std::max<std::size_t>(content.size(), static_cast<std::size_t>(open->second.position + count)));
     std::memcpy(content.data() + open->second.position, buffer, static_cast<std::size_t>(count));
@@ -64,7 +78,7 @@ int FakeFileDevice::remove(std::string_view name) {
 
 int FakeFileDevice::rename(std::string_view from, std::string_view to) {
     auto found = files.find(std::string(from));
-    if (found == files.end() || files.count(std::string(to)))
+    if (found == files.end() || files.count(std::string(to)) || refused.count(std::string(to)))
         return -1;
     files[std::string(to)] = found->second;
     files.erase(std::string(from));

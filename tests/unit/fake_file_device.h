@@ -8,10 +8,16 @@
 //     ... code under test ...
 //     files.attempts                   // names passed to open, in order
 //     files.openCount()                // handles not closed again
+//     files.diskFree = 10;             // the disk takes 10 more bytes, then writes end short
+//     files.refused.insert("X.LOG");   // X.LOG cannot be created, appended to or renamed to
+//     files.writeCalls                 // how many writes reached the device
+//     files.duringWrite = [] { ... };  // runs inside each write, as a device's question to the user would
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,9 +31,14 @@ public:
     std::vector<std::string> attempts;
     std::vector<std::string> created;
     bool createFails = false;
+    std::set<std::string> refused;
+    long diskFree = -1;  // bytes the disk can still take; -1 for no limit
+    int writeCalls = 0;
+    std::function<void()> duringWrite;
 
     FileHandle open(std::string_view name, OpenMode mode) override;
     FileHandle create(std::string_view name, bool ownerOnly) override;
+    FileHandle append(std::string_view name) override;
     long read(FileHandle file, void* buffer, long count) override;
     long write(FileHandle file, const void* buffer, long count) override;
     long seek(FileHandle file, long offset, SeekFrom from) override;

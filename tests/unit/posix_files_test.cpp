@@ -185,6 +185,21 @@ TEST_F(PosixFilesTest, ReadsWritesAndSeeksBinaryData) {
     EXPECT_EQ(readFile(root / "DATA.BIN"), data);
 }
 
+TEST_F(PosixFilesTest, AppendWritesAfterTheBytesThereAndCreatesAMissingFile) {
+    writeFile(root / "call.log", "old ");
+    PosixFiles files("");
+    for (const char* name : {"CALL.LOG", "NEW.LOG"}) {
+        FileHandle file = files.append(name);
+        ASSERT_GE(file, 0) << name;
+        EXPECT_EQ(files.seek(file, 0, SeekFrom::START), 0);
+        EXPECT_EQ(files.write(file, "more", 4), 4);
+        files.close(file);
+    }
+    EXPECT_EQ(readFile(root / "call.log"), "old more");
+    EXPECT_EQ(readFile(root / "NEW.LOG"), "more");
+    EXPECT_EQ(files.append("SUB"), NO_FILE);
+}
+
 TEST_F(PosixFilesTest, RenameNeverReplacesAndRemoveFindsAnyCase) {
     writeFile(root / "linkwell.sav", "old save");
     writeFile(root / "LINKWELL.LOG", "log");

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/program_state.h"
+#include "capture/printer_device.h"
 #include "console/keyboard_device.h"
 #include "console/video_device.h"
 #include "files/file_device.h"
@@ -27,6 +28,7 @@ protected:
         setClockDevice(nullptr);
         setFileDevice(nullptr);
         setSpeakerDevice(nullptr);
+        setPrinterDevice(nullptr);
         for (int port = 0; port < PORT_COUNT; ++port) setPortEntry(port, {});
         setKeyHooks(nullptr, nullptr);
         setLineWake(nullptr);

@@ -1,0 +1,54 @@
+#include "capture/capture.h"
+
+#include "capture/logfile.h"
+#include "capture/printer.h"
+#include "console/screen.h"
+#include "records/session_settings.h"
+#include "terminal/terminal_emulation.h"
+
+namespace {
+
+constexpr std::uint8_t TAB = 0x09;
+constexpr std::uint8_t SPACE = 0x20;
+constexpr int TAB_WIDTH = 8;
+
+}  // namespace
+
+void captureChar(std::uint8_t byte) {
+    if (!isDisplayable(byte)) return;
+    if (byte == TAB) {
+        const int spaces = TAB_WIDTH - (screen.column & (TAB_WIDTH - 1));
+        for (int i = 0; i < spaces; ++i) {
+            logChar(SPACE);
+            printChar(SPACE);
+        }
+        terminalTab();
+        return;
+    }
+    terminalPutChar(byte);
+    printChar(byte);
+    logChar(byte);
+}
+
+void captureText(std::string_view text) {
+    for (char byte : text) {
+        if (byte == '\0') break;
+        captureChar(static_cast<std::uint8_t>(byte));
+    }
+}
+
+void openCaptureFiles() {
+    openLogFile();
+    // Without a log the call is not made, so the printer stays shut.
+    if (callState.proceed) openPrinter();
+}
+
+void closeCaptureFiles() {
+    closePrinter();
+    closeLogFile();
+}
+
+void resetCapture() {
+    resetPrinter();
+    resetLogfile();
+}
