@@ -255,6 +255,10 @@ struct Padding {
     std::size_t dataInLast;
 };
 
+void PrintTo(const Padding& padding, std::ostream* out) {
+    *out << padding.fileSize << " bytes";
+}
+
 class XmodemPaddingTest : public ::testing::TestWithParam<Padding> {};
 
 TEST_P(XmodemPaddingTest, LastBlockIsFilledWithSub) {
