@@ -6,12 +6,12 @@
 //
 //     XmodemMachine machine;
 //     XmodemStep step = xmodemStart(machine, XmodemDirection::RECEIVE, settings.xmodemCrc);
-//     while (step.next != XmodemNext::FINISHED) {
-//         ... send step.send, show the counters ...
+//     for (;;) {
+//         ... send step.send, show the counters and the status text ...
+//         if (step.next == XmodemNext::FINISHED) break;  // step.notice, step.completed
 //         ... carry out step.next, then feed its outcome back, e.g.
 //         step = xmodemByte(machine, byte);
 //     }
-//     step.completed
 #pragma once
 
 #include <cstdint>
