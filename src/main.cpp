@@ -6,6 +6,7 @@
 #include "capture/printer_device.h"
 #include "console/keyboard_device.h"
 #include "console/video_device.h"
+#include "app/command_line.h"
 #include "app/main_loop.h"
 #include "host/curses_console.h"
 #include "host/dos_names.h"
@@ -14,12 +15,49 @@
 #include "host/serial_lines.h"
 #include "host/system_clock.h"
 #include "host/terminal_bell.h"
+#include "modem/version.h"
 #include "platform/speaker.h"
 #include "serial/clock_device.h"
 #include "serial/serial_port.h"
 #include "files/file_device.h"
 
 namespace {
+
+// The options of a Linux program, answered before any screen; -1 to go on.
+int answerOption(const std::vector<std::string>& arguments) {
+    std::string unknown;
+    switch (findOption(arguments, unknown)) {
+    case CommandLineOption::HELP:
+        std::fputs(usageText(programDataDirectory()).c_str(), stdout);
+        return 0;
+    case CommandLineOption::VERSION: {
+        std::string version = programVersion();
+        version.erase(version.find_last_not_of(' ') + 1);
+        std::printf("Linkwell %s\n", version.c_str());
+        return 0;
+    }
+    case CommandLineOption::UNKNOWN:
+        std::fprintf(stderr, "linkwell: unknown option %s (linkwell --help lists the options)\n", unknown.c_str());
+        return 2;
+    case CommandLineOption::NONE:
+        break;
+    }
+    return -1;
+}
+
+const char* startProblem(ConsoleStart start) {
+    switch (start) {
+    case ConsoleStart::INPUT_NOT_TERMINAL:
+        return "linkwell: standard input is not a terminal\n";
+    case ConsoleStart::OUTPUT_NOT_TERMINAL:
+        return "linkwell: standard output is not a terminal\n";
+    case ConsoleStart::UNKNOWN_TERMINAL:
+        return "linkwell: this terminal cannot be driven (is TERM set?)\n";
+    case ConsoleStart::STARTED:
+        break;
+    }
+    return nullptr;
+}
 
 CursesConsole* console = nullptr;
 
@@ -31,6 +69,9 @@ void wakeConsole() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (const int status = answerOption(arguments); status >= 0) return status;
+
     PosixFiles files(programDataDirectory());
     setFileDevice(&files);
     SystemClock clock;
@@ -41,8 +82,8 @@ int main(int argc, char** argv) {
     setPrinterDevice(&printCommand);
 
     CursesConsole cursesConsole;
-    if (!cursesConsole.start()) {
-        std::fputs("linkwell: this terminal cannot be driven (is TERM set?)\n", stderr);
+    if (const char* problem = startProblem(cursesConsole.start())) {
+        std::fputs(problem, stderr);
         return 1;
     }
     setVideoDevice(&cursesConsole);
@@ -54,8 +95,9 @@ int main(int argc, char** argv) {
     {
         // The lines go (their reader stopped) before the console they wake.
         SerialLines lines;
-        status = runLinkwell(std::vector<std::string>(argv + 1, argv + argc));
+        status = runLinkwell(arguments);
     }
     cursesConsole.stop();
+    if (const std::string leaving = leavingLine(); !leaving.empty()) std::printf("%s\n", leaving.c_str());
     return status;
 }

@@ -6,15 +6,65 @@
 
 namespace {
 
-constexpr std::size_t CHECKED_NAME_LENGTH = 31;
 constexpr std::size_t HOST_DIRECTORY_LENGTH = 80;
-
 
 bool beginsAbove7F(const std::string& word) {
     return !word.empty() && static_cast<unsigned char>(word[0]) > 0x7F;
 }
 
+bool isSwitch(const std::string& word) {
+    const std::string upper = upperCased(word);
+    return upper == "/B" || upper == "/M";
+}
+
+// A plain word names the control file; so does a path from the root, which
+// is any word beginning with "/" but the two switches.
+bool namesControlFile(const std::string& word) {
+    if (word.empty() || static_cast<unsigned char>(word[0]) >= 0x7F) return false;
+    return word[0] != '/' || !isSwitch(word);
+}
+
 }  // namespace
+
+CommandLineOption findOption(const std::vector<std::string>& arguments, std::string& unknown) {
+    for (const std::string& argument : arguments) {
+        if (argument == "-h" || argument == "--help") return CommandLineOption::HELP;
+        if (argument == "--version") return CommandLineOption::VERSION;
+        if (argument.starts_with("--")) {
+            unknown = argument;
+            return CommandLineOption::UNKNOWN;
+        }
+    }
+    return CommandLineOption::NONE;
+}
+
+std::string usageText(std::string_view dataDirectory) {
+    std::string text =
+        "Usage: linkwell [CONTROLFILE] [/B] [/M]\n"
+        "       linkwell --help | --version\n"
+        "\n"
+        "Linkwell calls bulletin boards and hosts through a modem, a serial line or\n"
+        "telnet; its control file draws the Communications Menu and logs on for you.\n"
+        "\n"
+        "  CONTROLFILE  the control file to run instead of LINKWELL.SYS: a DOS name\n"
+        "               or a path, at most 64 characters, without * or ?\n"
+        "  /M           use the monochrome colours (any case)\n"
+        "  /B           accepted for compatibility; no effect on a terminal\n"
+        "  -h, --help   show this text and exit\n"
+        "  --version    show the version line and exit\n"
+        "\n"
+        "Environment:\n"
+        "  PATH         directories, separated by ';', searched for the control file\n"
+        "               and included files\n"
+        "  LWPATH       searched before PATH when a calling program started Linkwell\n"
+        "  TERM, LANG   the terminal's type and character set\n"
+        "\n"
+        "The control file is looked for in the current directory, then in the\n"
+        "directories of the search path, and last in the data directory\n  ";
+    text += dataDirectory;
+    text += "\nwhere the sample LINKWELL.SYS lives.\n";
+    return text;
+}
 
 void readCommandLine(const std::vector<std::string>& arguments, StartupOptions& options) {
     options = StartupOptions{};
@@ -34,14 +84,13 @@ void readCommandLine(const std::vector<std::string>& arguments, StartupOptions& 
     }
     if (count >= 1 && beginsAbove7F(arguments[0])) options.colourBlock = arguments[0];
 
-    if (count >= 1) {
-        const std::string& first = arguments[0];
-        const auto firstByte = static_cast<unsigned char>(first.empty() ? 0 : first[0]);
-        if (!first.empty() && firstByte < 0x7F && firstByte != '/') {
-            std::string name;
-            if (isValidFileName(first.substr(0, CHECKED_NAME_LENGTH), name)) {
-                settings.controlFileName = name;
-            }
+    if (count >= 1 && namesControlFile(arguments[0])) {
+        std::string name;
+        if (isValidFileName(arguments[0], name)) {
+            settings.controlFileName = name;
+            options.controlFileNamed = true;
+        } else {
+            options.rejectedControlFile = arguments[0];
         }
     }
 

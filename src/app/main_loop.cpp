@@ -2,6 +2,7 @@
 
 #include "console/key_bar.h"
 #include "console/keyboard.h"
+#include "console/prompts.h"
 #include "console/screen.h"
 #include "console/windows.h"
 #include "app/command_line.h"
@@ -12,12 +13,15 @@
 #include "platform/critical_error.h"
 #include "script/communications_menu.h"
 #include "script/script_runner.h"
+#include "files/file_device.h"
 #include "files/file_search.h"
+#include "records/startup_options.h"
 #include "serial/serial_port.h"
 
 namespace {
 
 bool firstPass = true;
+std::string leavingText;  // the status line the program ended with
 
 // The title; the first pass keeps what the screen shows, later ones clear
 // the text area for the menus.
@@ -49,10 +53,34 @@ void askRestartOrExit() {
 
 void showLeaving() {
     blankKeyBar();
-    showStatus("    Leaving Linkwell");
+    leavingText = "    Leaving Linkwell";
+    showStatus(leavingText);
+}
+
+// A control file named on the command line that cannot be used is reported
+// before the first pass goes on without it.
+void reportUnusableControlFile() {
+    if (!startupOptions.rejectedControlFile.empty()) {
+        showTitle();
+        showNoticeWithName(INVALID_FILE_NAME, startupOptions.rejectedControlFile);
+        return;
+    }
+    if (!startupOptions.controlFileNamed) return;
+    const FileHandle file = openWithSearch(settings.controlFileName.view(), OpenMode::READ);
+    if (file != NO_FILE) {
+        fileDevice().close(file);
+        return;
+    }
+    showTitle();
+    showNoticeWithName(COULD_NOT_FIND_FILE, settings.controlFileName.view());
 }
 
 }  // namespace
+
+std::string leavingLine() {
+    const std::size_t start = leavingText.find_first_not_of(' ');
+    return start == std::string::npos ? std::string() : leavingText.substr(start);
+}
 
 void endOfPass() {
     const bool quiet = callState.menuAsked && !callState.callConnected;
@@ -91,6 +119,7 @@ int runLinkwell(const std::vector<std::string>& arguments) {
     } else {
         setFileSearchVariables({"PATH"}, false);
     }
+    reportUnusableControlFile();
     callState.running = true;
     while (callState.running) runPass();
     flushScreen();

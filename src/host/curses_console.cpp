@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <curses.h>
 #include <fcntl.h>
@@ -25,11 +26,14 @@ namespace {
 constexpr int ESCAPE_DELAY_MS = 25;
 constexpr auto FRAME_INTERVAL = std::chrono::milliseconds(20);
 constexpr std::uint8_t KEY_CODE_ESC = 0x1B;
-constexpr std::uint8_t KEY_CODE_ALT_F1 = 0xE8;
 // PC colour numbers (blue is 1, red is 4) in curses numbering.
 constexpr short CURSES_COLOUR[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-constexpr int FATAL_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The signals whose default action ends the process (SIGKILL cannot be
+// caught); the real-time signals are added when the handlers are installed.
+constexpr int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,
+                                  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM,   SIGTERM, SIGSTKFLT,
+                                  SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,     SIGPWR,  SIGSYS};
 
 // What a signal handler needs to give the terminal back; filled by start().
 struct SignalRestore {
@@ -38,7 +42,8 @@ struct SignalRestore {
     bool haveMode = false;
     char sequence[256] = {};
     std::size_t length = 0;
-    struct sigaction previous[sizeof FATAL_SIGNALS / sizeof FATAL_SIGNALS[0]] = {};
+    struct sigaction previous[NSIG] = {};
+    bool caught[NSIG] = {};
     bool installed = false;
 };
 SignalRestore signalRestore;
@@ -64,30 +69,78 @@ void restoreOnSignal(int signal) {
     raise(signal);
 }
 
+void catchSignal(int number, const struct sigaction& action) {
+    sigaction(number, nullptr, &signalRestore.previous[number]);
+    // A signal the user chose to ignore (a hang-up under nohup) stays ignored.
+    if (signalRestore.previous[number].sa_handler == SIG_IGN) return;
+    signalRestore.caught[number] = sigaction(number, &action, nullptr) == 0;
+}
+
 void installSignalHandlers() {
     struct sigaction action{};
     action.sa_handler = restoreOnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND;
-    for (std::size_t i = 0; i < std::size(FATAL_SIGNALS); ++i) {
-        sigaction(FATAL_SIGNALS[i], nullptr, &signalRestore.previous[i]);
-        // A hang-up or interrupt the user chose to ignore (nohup) stays ignored.
-        if (signalRestore.previous[i].sa_handler == SIG_IGN) continue;
-        sigaction(FATAL_SIGNALS[i], &action, nullptr);
-    }
+    for (int number : ENDING_SIGNALS) catchSignal(number, action);
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) catchSignal(number, action);
     signalRestore.installed = true;
 }
 
 void removeSignalHandlers() {
     if (!signalRestore.installed) return;
-    for (std::size_t i = 0; i < std::size(FATAL_SIGNALS); ++i)
-        sigaction(FATAL_SIGNALS[i], &signalRestore.previous[i], nullptr);
+    for (int number = 1; number < NSIG; ++number) {
+        if (!signalRestore.caught[number]) continue;
+        sigaction(number, &signalRestore.previous[number], nullptr);
+        signalRestore.caught[number] = false;
+    }
     signalRestore.installed = false;
+}
+
+// Whether the terminal's description is known and can place the cursor;
+// looked up without writing to the terminal.
+bool addressesCursor(const char* terminalType, int fd) {
+    int error = 0;
+    if (setupterm(terminalType, fd, &error) != OK) return false;
+    const char* move = tigetstr("cup");
+    const bool addressable = move != nullptr && move != reinterpret_cast<char*>(-1);
+    del_curterm(cur_term);
+    return addressable;
 }
 
 bool utf8Locale() {
     const char* codeset = nl_langinfo(CODESET);
     return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+// The words of the text in lines of at most `width` columns; a word longer
+// than a line is split.
+std::vector<std::string> wrapWords(const std::string& text, int width) {
+    const std::size_t limit = width < 1 ? 1 : static_cast<std::size_t>(width);
+    std::vector<std::string> wrapped;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == ' ') {
+            ++at;
+            continue;
+        }
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(at, end - at);
+        at = end;
+        if (!line.empty() && line.size() + 1 + word.size() > limit) {
+            wrapped.push_back(line);
+            line.clear();
+        }
+        while (word.size() > limit) {
+            wrapped.push_back(word.substr(0, limit));
+            word.erase(0, limit);
+        }
+        if (!line.empty()) line += ' ';
+        line += word;
+    }
+    if (!line.empty()) wrapped.push_back(line);
+    return wrapped;
 }
 
 // Curses pair for a PC attribute's colours. Pair 0 is white on black (set by
@@ -108,10 +161,12 @@ CursesConsole::~CursesConsole() {
     stop();
 }
 
-bool CursesConsole::start(const char* terminalType, bool catchSignals) {
-    if (started_) return true;
+ConsoleStart CursesConsole::start(const char* terminalType, bool catchSignals) {
+    if (started_) return ConsoleStart::STARTED;
+    if (isatty(inFd_) == 0) return ConsoleStart::INPUT_NOT_TERMINAL;
+    if (isatty(outFd_) == 0) return ConsoleStart::OUTPUT_NOT_TERMINAL;
+    if (!addressesCursor(terminalType, outFd_)) return ConsoleStart::UNKNOWN_TERMINAL;
     std::setlocale(LC_CTYPE, "");
-    if (!utf8Locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
     unicode_ = utf8Locale();
 
     signalRestore.fd = outFd_;
@@ -122,15 +177,19 @@ bool CursesConsole::start(const char* terminalType, bool catchSignals) {
     if (in == nullptr || out == nullptr) {
         if (in != nullptr) std::fclose(in);
         if (out != nullptr) std::fclose(out);
-        return false;
+        return ConsoleStart::UNKNOWN_TERMINAL;
     }
+    // The window's real size: LINES and COLUMNS left behind by a shell would
+    // win over it, at start and at every resize.
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
     use_env(TRUE);
     use_tioctl(TRUE);
     SCREEN* term = newterm(terminalType, out, in);
     if (term == nullptr) {
         std::fclose(in);
         std::fclose(out);
-        return false;
+        return ConsoleStart::UNKNOWN_TERMINAL;
     }
     int pipeFds[2];
     if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) {
@@ -138,7 +197,7 @@ bool CursesConsole::start(const char* terminalType, bool catchSignals) {
         delscreen(term);
         std::fclose(in);
         std::fclose(out);
-        return false;
+        return ConsoleStart::UNKNOWN_TERMINAL;
     }
     term_ = term;
     inFile_ = in;
@@ -167,7 +226,7 @@ bool CursesConsole::start(const char* terminalType, bool catchSignals) {
 
     started_ = true;
     shownValid_ = false;
-    return true;
+    return ConsoleStart::STARTED;
 }
 
 void CursesConsole::setUpColours() {
@@ -222,7 +281,11 @@ void CursesConsole::showTooSmall() {
                                 "x" + std::to_string(LINES) + ". Please enlarge it.";
     attrset(A_NORMAL);
     erase();
-    mvaddnstr(0, 0, message.c_str(), -1);
+    int row = 0;
+    for (const std::string& line : wrapWords(message, COLS)) {
+        if (row >= LINES) break;
+        mvaddnstr(row++, 0, line.c_str(), -1);
+    }
     move(0, 0);
     refresh();
 }
@@ -254,8 +317,10 @@ void CursesConsole::drawCell(int row, int column, Cell cell) {
         setcchar(&glyph, text, look, pair, nullptr);
         mvadd_wch(row, column, &glyph);
     } else {
-        const chtype ascii = static_cast<unsigned char>(hidden ? ' ' : cp437ToAscii(character));
-        mvaddch(row, column, ascii | look | COLOR_PAIR(pair));
+        const char line = hidden ? '\0' : cp437ToLineDrawing(character);
+        const chtype glyph = line != '\0' ? NCURSES_ACS(line)
+                                          : static_cast<unsigned char>(hidden ? ' ' : cp437ToAscii(character));
+        mvaddch(row, column, glyph | look | COLOR_PAIR(pair));
     }
 }
 
@@ -295,70 +360,68 @@ void CursesConsole::present(const Cell* cells, int cursorRow, int cursorColumn) 
         framePending_ = true;
 }
 
-void CursesConsole::acceptKey(int result, unsigned code) {
-    int key = -1;
-    if (result == KEY_CODE_YES) {
-        if (code == KEY_RESIZE) {
-            shownValid_ = false;
-            redraw();
-            return;
-        }
-        key = pcKeyForCursesKey(static_cast<int>(code));
-    } else if (code == KEY_CODE_ESC) {
-        acceptEscape();
-        return;
+CursesConsole::Read CursesConsole::nextRead() {
+    wint_t code = 0;
+    const int result = get_wch(&code);
+    return {result, static_cast<unsigned>(code)};
+}
+
+// Keys typed while the terminal is too small to show the screen are not seen
+// to act, so they do not.
+void CursesConsole::queueKey(int key) {
+    if (key >= 0 && fitsScreen()) pending_.push_back(static_cast<std::uint8_t>(key));
+}
+
+CursesConsole::Read CursesConsole::acceptKey(Read read) {
+    if (read.result == KEY_CODE_YES && read.code == KEY_RESIZE) {
+        shownValid_ = false;
+        redraw();
+    } else if (read.result == KEY_CODE_YES) {
+        queueKey(pcKeyForCursesKey(static_cast<int>(read.code)));
+    } else if (read.code == KEY_CODE_ESC) {
+        return acceptEscape();
     } else {
-        key = pcKeyForCharacter(code);
+        queueKey(pcKeyForCharacter(read.code));
     }
-    if (key >= 0) pending_.push_back(static_cast<std::uint8_t>(key));
+    return nextRead();
 }
 
 // Esc alone is the Esc key. Arriving together with what follows it, it is
-// Alt-F1 before F1, Alt with a letter or digit, or the start of a sequence
-// the terminal description does not know, which is dropped whole.
-void CursesConsole::acceptEscape() {
-    wint_t next = 0;
-    const int nextResult = get_wch(&next);
-    if (nextResult == ERR) {
-        pending_.push_back(KEY_CODE_ESC);
-        return;
+// Alt held with that key (the PC's code for the chord, or nothing when the PC
+// has none), or the start of a sequence the terminal description does not
+// know, which is dropped whole.
+CursesConsole::Read CursesConsole::acceptEscape() {
+    const Read next = nextRead();
+    if (next.result == ERR || (next.result == KEY_CODE_YES && next.code == KEY_RESIZE)) {
+        queueKey(KEY_CODE_ESC);
+        return next;
     }
-    if (nextResult == KEY_CODE_YES && next == static_cast<wint_t>(KEY_F(1))) {
-        pending_.push_back(KEY_CODE_ALT_F1);
-        return;
+    if (next.result == KEY_CODE_YES) {
+        queueKey(pcKeyForAltCursesKey(static_cast<int>(next.code)));
+    } else if (next.code == '[' || next.code == 'O') {
+        return skipUnknownSequence();
+    } else {
+        queueKey(pcKeyForAltCharacter(next.code));
     }
-    if (nextResult == OK && (next == '[' || next == 'O')) {
-        skipUnknownSequence(next == '[');
-        return;
-    }
-    if (nextResult == OK) {
-        const int alt = pcKeyForAltCharacter(next);
-        if (alt >= 0) {
-            pending_.push_back(static_cast<std::uint8_t>(alt));
-            return;
-        }
-    }
-    pending_.push_back(KEY_CODE_ESC);
-    acceptKey(nextResult, next);
+    return nextRead();
 }
 
-// After Esc [ come parameter bytes up to a final byte from 0x40 to 0x7E;
-// after Esc O one more byte.
-void CursesConsole::skipUnknownSequence(bool controlSequence) {
-    wint_t byte = 0;
-    while (get_wch(&byte) == OK) {
-        if (!controlSequence || (byte >= 0x40 && byte <= 0x7E)) return;
-    }
+// After Esc [ or Esc O come parameter and intermediate bytes (0x20 to 0x3F)
+// and a final byte from 0x40 to 0x7E. A pause, or anything else, ends the
+// sequence; what ended it counts as typed.
+CursesConsole::Read CursesConsole::skipUnknownSequence() {
+    wtimeout(stdscr, ESCAPE_DELAY_MS);
+    Read read = nextRead();
+    while (read.result == OK && read.code >= 0x20 && read.code <= 0x3F) read = nextRead();
+    nodelay(stdscr, TRUE);
+    if (read.result == OK && read.code >= 0x40 && read.code <= 0x7E) return nextRead();
+    return read;
 }
 
 void CursesConsole::readKeys() {
     if (!started_) return;
-    for (;;) {
-        wint_t code = 0;
-        const int result = get_wch(&code);
-        if (result == ERR) return;
-        acceptKey(result, code);
-    }
+    Read read = nextRead();
+    while (read.result != ERR) read = acceptKey(read);
 }
 
 bool CursesConsole::keyWaiting() {

@@ -3,13 +3,17 @@
 //
 // One instance for the program's life:
 //     CursesConsole console;               // stdin and stdout
-//     if (!console.start()) ...            // not a usable terminal
+//     if (console.start() != ConsoleStart::STARTED) ...   // not a usable terminal
 //     setVideoDevice(&console);
 //     setKeyboardDevice(&console);
 //     ... initScreen(...) ...
 //     console.stop();                      // also done by the destructor
-// start() also installs handlers that give the terminal back on SIGTERM,
-// SIGHUP, SIGINT, SIGQUIT and the fatal signals before the process dies.
+// start() also installs handlers that give the terminal back before the
+// process dies of any signal whose default action ends it.
+// The screen follows the terminal's real size, whatever LINES and COLUMNS
+// say; while it is smaller than 80x25 a message asks for more room, and keys
+// typed meanwhile are thrown away. Outside a UTF-8 locale lines and corners
+// are drawn with the terminal's line-drawing set and other glyphs as ASCII.
 // suspend()/resume() hand the terminal to a child program and take it back.
 // wake() may be called from any thread; it ends a waitForActivity at once.
 // A flood of frames (one per received byte) is coalesced: present() draws at
@@ -24,6 +28,14 @@
 #include "console/keyboard_device.h"
 #include "console/video_device.h"
 
+// What start() found; anything but STARTED leaves the terminal untouched.
+enum class [[nodiscard]] ConsoleStart {
+    STARTED,
+    INPUT_NOT_TERMINAL,
+    OUTPUT_NOT_TERMINAL,
+    UNKNOWN_TERMINAL,  // no description, or one without cursor addressing
+};
+
 class CursesConsole : public VideoDevice, public KeyboardDevice {
 public:
     // Keys are read from inFd and the screen is drawn on outFd.
@@ -32,9 +44,9 @@ public:
     CursesConsole(const CursesConsole&) = delete;
     CursesConsole& operator=(const CursesConsole&) = delete;
 
-    // Takes over the terminal; false when curses cannot drive it. terminalType
-    // null means $TERM.
-    bool start(const char* terminalType = nullptr, bool catchSignals = true);
+    // Takes over the terminal unless it cannot be driven. terminalType null
+    // means $TERM.
+    ConsoleStart start(const char* terminalType = nullptr, bool catchSignals = true);
     void stop();
     void suspend();
     void resume();
@@ -58,10 +70,18 @@ private:
     void drawCell(int row, int column, Cell cell);
     bool fitsScreen() const;
     void showTooSmall();
+    // One get_wch: its result (OK, KEY_CODE_YES or ERR) and what it read.
+    struct Read {
+        int result;
+        unsigned code;
+    };
+    Read nextRead();
     void readKeys();
-    void acceptKey(int result, unsigned code);
-    void acceptEscape();
-    void skipUnknownSequence(bool controlSequence);
+    // Each takes what it was given and answers the next read still to take.
+    Read acceptKey(Read read);
+    Read acceptEscape();
+    Read skipUnknownSequence();
+    void queueKey(int key);
     void handleLostTerminal();
 
     int inFd_;

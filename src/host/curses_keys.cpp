@@ -21,13 +21,27 @@ constexpr KeyEntry EDITING_KEYS[] = {
     {KEY_BTAB, SCAN + 0x0F},
 };
 
+// Keys besides letters and digits that give a code of their own with Alt
+// held: Backspace, Enter, Esc, the space bar (a plain blank) and the
+// punctuation keys of the enhanced keyboard (Alt-[ cannot be told from the
+// start of a control sequence).
+constexpr KeyEntry ALT_KEYS[] = {
+    {0x7F, SCAN + 0x0E}, {0x08, SCAN + 0x0E}, {'\r', SCAN + 0x1C}, {'\n', SCAN + 0x1C},
+    {0x1B, SCAN + 0x01}, {' ', ' '},          {']', SCAN + 0x1B},  {';', SCAN + 0x27},
+    {'\'', SCAN + 0x28}, {'`', SCAN + 0x29},  {'\\', SCAN + 0x2B}, {',', SCAN + 0x33},
+    {'.', SCAN + 0x34},  {'/', SCAN + 0x35},
+};
+
+constexpr int SCAN_F1 = 0x3B;
+constexpr int SCAN_ALT_F1 = 0x68;
+
 // Function-key groups as terminals number them (xterm: 13..24 with Shift,
 // 25..36 with Ctrl, 49..60 with Alt) and the PC scan code of their F1.
 struct FunctionGroup {
     int firstCurses;
     int firstScan;
 };
-constexpr FunctionGroup FUNCTION_GROUPS[] = {{1, 0x3B}, {13, 0x54}, {25, 0x5E}, {49, 0x68}};
+constexpr FunctionGroup FUNCTION_GROUPS[] = {{1, SCAN_F1}, {13, 0x54}, {25, 0x5E}, {49, SCAN_ALT_F1}};
 
 }  // namespace
 
@@ -47,6 +61,15 @@ int pcKeyForAltCharacter(unsigned character) {
     if (character >= 'A' && character <= 'Z') return (SCAN + LETTERS[character - 'A']) & 0xFF;
     if (character >= '1' && character <= '9') return (SCAN + 0x78 + (character - '1')) & 0xFF;
     if (character == '0') return (SCAN + 0x81) & 0xFF;
+    for (const KeyEntry& entry : ALT_KEYS)
+        if (static_cast<unsigned>(entry.key) == character) return entry.code;
+    return -1;
+}
+
+int pcKeyForAltCursesKey(int key) {
+    const int plain = pcKeyForCursesKey(key);
+    if (plain >= SCAN + SCAN_F1 && plain < SCAN + SCAN_F1 + 10) return plain - SCAN_F1 + SCAN_ALT_F1;
+    if (plain >= 0 && plain < SCAN) return pcKeyForAltCharacter(static_cast<unsigned>(plain));  // Backspace, Enter
     return -1;
 }
 

@@ -31,9 +31,13 @@ std::string versionText(int number, std::string_view buildDate, std::string_view
     return text;
 }
 
+std::string programVersion() {
+    return versionText(LINKWELL_VERSION_NUMBER, __DATE__, __TIME__);
+}
+
 void showVersion() {
     pushCursor();
-    printAt(0, 1, versionText(LINKWELL_VERSION_NUMBER, __DATE__, __TIME__));
+    printAt(0, 1, programVersion());
     getKey();
     popCursor();
     showCallStatus();

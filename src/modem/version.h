@@ -7,6 +7,8 @@
 // "Version " + the five-digit number + build date MM/DD/YY + build time HH:MM
 // + ".  ", from the compiler's date ("Mmm dd yyyy") and time ("hh:mm:ss").
 std::string versionText(int number, std::string_view buildDate, std::string_view buildTime);
+// The version line of this build.
+std::string programVersion();
 
 // Shows the version line on the status line until a key is pressed.
 void showVersion();

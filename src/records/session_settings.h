@@ -119,7 +119,7 @@ struct SessionSettings {
     BoundedText<63> fk2String;
 
     // Where the control file is (all program-lifetime).
-    BoundedText<63> controlFileName{"LINKWELL.SYS"};
+    BoundedText<64> controlFileName{"LINKWELL.SYS"};
     BoundedText<83> controlFilePath{"LINKWELL.SYS"};  // the file the next pass opens
     BoundedText<83> savedControlPath;  // the main control file while a .TEL file is in use
     bool scriptDialed = false;         // a CALL statement has run

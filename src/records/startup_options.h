@@ -11,6 +11,8 @@ struct StartupOptions {
     std::string hostDirectory;  // ends in "\" or ":" when set
     std::string colourBlock;    // argument 1 when it begins with a byte above 0x7F
     bool hostDirectoryGiven = false;
+    bool controlFileNamed = false;    // argument 1 gave settings.controlFileName
+    std::string rejectedControlFile;  // argument 1 when it named no usable file
 };
 
 extern StartupOptions startupOptions;

@@ -37,7 +37,7 @@ def key(name):
 class Linkwell:
     """One running copy of the program in its own working directory."""
 
-    def __init__(self, args=(), rows=25, columns=80, files=None, env=None, cwd=None):
+    def __init__(self, args=(), rows=25, columns=80, files=None, env=None, cwd=None, utf8=True):
         self.workdir = cwd or tempfile.mkdtemp(prefix="lw-e2e-")
         self._own_workdir = cwd is None
         for name, content in (files or {}).items():
@@ -48,11 +48,15 @@ class Linkwell:
         environment.update(env or {})
         self.screen = pyte.Screen(columns, rows)
         self.stream = pyte.ByteStream(self.screen)
+        self.stream.use_utf8 = utf8  # a terminal that is not UTF-8 follows its character-set switches
+        self.output = bytearray()  # every byte the program wrote, for what pyte does not keep
         self.child = pexpect.spawn(os.path.abspath(BINARY), list(args), cwd=self.workdir,
                                    env=environment, dimensions=(rows, columns))
 
     def write_file(self, name, content):
-        with open(os.path.join(self.workdir, name), "wb") as f:
+        path = os.path.join(self.workdir, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
             f.write(content if isinstance(content, bytes) else content.encode("latin-1"))
 
     # --- reading the screen -------------------------------------------------
@@ -63,6 +67,7 @@ class Linkwell:
                 data = self.child.read_nonblocking(65536, timeout=timeout)
             except (pexpect.TIMEOUT, pexpect.EOF):
                 return
+            self.output += data
             self.stream.feed(data)
             timeout = 0.02
 
@@ -108,6 +113,13 @@ class Linkwell:
         self.child.setwinsize(rows, columns)
         self.screen.resize(rows, columns)
         self.child.kill(signal.SIGWINCH)
+
+    def split_at_screen_end(self):
+        """What the program wrote on its own (alternate) screen and what it
+        wrote on the terminal's normal screen after giving it back; pyte keeps
+        a single screen, so this looks at the bytes."""
+        during, _, after = bytes(self.output).rpartition(curses.tigetstr("rmcup"))
+        return during, after
 
     # --- ending -------------------------------------------------------------
     def wait_exit(self, timeout=10):

@@ -127,6 +127,8 @@ class TelFiles(unittest.TestCase):
 
     def test_without_a_control_file_the_chooser_appears_and_esc_leaves(self):
         with Linkwell(args=["NOSUCH.SYS"]) as lw:
+            lw.wait_for_text("Couldn't find file: NOSUCH.SYS")  # named, so its absence is told
+            lw.press("Esc")
             lw.wait_for_text("Choose/Create Control File")
             lw.press("Esc")
             self.assertEqual(lw.wait_exit(), 0)

@@ -48,7 +48,9 @@ class RestartOrExit(unittest.TestCase):
             lw.wait_for_text("Restart Linkwell")
             lw.press("F10")
             self.assertEqual(lw.wait_exit(), 0)
-            self.assertIn("Leaving Linkwell", lw.row(0))
+            during, after = lw.split_at_screen_end()
+            self.assertIn(b"Leaving Linkwell", during)
+            self.assertIn(b"Leaving Linkwell", after)
 
 
 class Robustness(unittest.TestCase):

@@ -38,8 +38,11 @@ TEST_F(CommandLineTest, ControlFileNameAndSwitches) {
         {{"  lead.sys"}, "LEAD.SYS", false, false},
         {{"*.SYS"}, "LINKWELL.SYS", false, false},
         {{"WHAT?.SYS"}, "LINKWELL.SYS", false, false},
-        {{"/X"}, "LINKWELL.SYS", false, false},
-        {{"/MONO"}, "LINKWELL.SYS", false, false},
+        // A word beginning with "/" that is not a switch is a path.
+        {{"/X"}, "/X", false, false},
+        {{"/MONO"}, "/MONO", false, false},
+        {{"/home/me/bbs.sys", "/m"}, "/HOME/ME/BBS.SYS", false, true},
+        {{"/b", "/home/me/bbs.sys"}, "LINKWELL.SYS", true, false},
     };
     for (const Case& c : cases) {
         resetProgramDefaults();
@@ -50,13 +53,61 @@ TEST_F(CommandLineTest, ControlFileNameAndSwitches) {
         EXPECT_EQ(options.biosScreen, c.bios) << label;
         EXPECT_EQ(options.forceMono, c.mono) << label;
         EXPECT_FALSE(options.hostLaunched) << label;
+        EXPECT_EQ(options.controlFileNamed, settings.controlFileName.view() != "LINKWELL.SYS") << label;
     }
 }
 
-TEST_F(CommandLineTest, OnlyTheFirst31CharactersAreChecked) {
-    // The wildcard after character 31 is never seen, so the name is taken, cut.
-    read({std::string(31, 'A') + "*"});
-    EXPECT_EQ(settings.controlFileName.view(), std::string(31, 'A'));
+TEST_F(CommandLineTest, NamesAreCheckedWholeAndARejectedOneIsKept) {
+    struct Case {
+        std::string argument;
+        bool taken;
+    } cases[] = {
+        {std::string(31, 'A') + "*", false},  // the wildcard after character 31 counts
+        {"*.SYS", false},
+        {"WHAT?.SYS", false},
+        {"   ", false},
+        {"/" + std::string(63, 'A'), true},  // 64 characters
+        {std::string(40, 'B') + ".SYS", true},
+        {"/" + std::string(64, 'A'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        resetProgramDefaults();
+        const StartupOptions options = read({c.argument, "/M"});
+        EXPECT_EQ(options.controlFileNamed, c.taken);
+        EXPECT_EQ(settings.controlFileName.view(), c.taken ? c.argument : "LINKWELL.SYS");
+        EXPECT_EQ(options.rejectedControlFile, c.taken ? "" : c.argument);
+        EXPECT_TRUE(options.forceMono);
+    }
+}
+
+TEST_F(CommandLineTest, OptionsOfALinuxProgram) {
+    struct Case {
+        Arguments arguments;
+        CommandLineOption option;
+        const char* unknown;
+    } cases[] = {
+        {{}, CommandLineOption::NONE, ""},
+        {{"MY.SYS", "/M", "/B"}, CommandLineOption::NONE, ""},
+        {{"-x.sys"}, CommandLineOption::NONE, ""},  // a single dash starts a name
+        {{"--help"}, CommandLineOption::HELP, ""},
+        {{"MY.SYS", "-h"}, CommandLineOption::HELP, ""},
+        {{"--version", "--help"}, CommandLineOption::VERSION, ""},
+        {{"--colour"}, CommandLineOption::UNKNOWN, "--colour"},
+        {{"/M", "--", "--help"}, CommandLineOption::UNKNOWN, "--"},
+    };
+    for (const Case& c : cases) {
+        std::string unknown;
+        EXPECT_EQ(findOption(c.arguments, unknown), c.option) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(unknown, c.unknown);
+    }
+}
+
+TEST_F(CommandLineTest, UsageNamesTheDataDirectory) {
+    const std::string usage = usageText("/opt/lw/share/linkwell");
+    EXPECT_EQ(usage.rfind("Usage: linkwell [CONTROLFILE] [/B] [/M]\n", 0), 0u);
+    EXPECT_NE(usage.find("/opt/lw/share/linkwell"), std::string::npos);
+    EXPECT_EQ(usage.back(), '\n');
 }
 
 TEST_F(CommandLineTest, HostLaunchTakesColoursAndDirectory) {

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -64,6 +66,11 @@ public:
         }
         return false;
     }
+    // Whether the terminal has been sent the text so far, without waiting.
+    bool holds(const std::string& text) {
+        std::lock_guard lock(mutex);
+        return output.find(text) != std::string::npos;
+    }
     void forget() {
         std::lock_guard lock(mutex);
         output.clear();
@@ -89,6 +96,25 @@ private:
     std::mutex mutex;
     std::string output;
     std::thread reader;
+};
+
+// LC_ALL for the length of a test, so the console's locale does not depend
+// on the environment the tests run in.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const char* name) {
+        if (const char* old = std::getenv("LC_ALL")) previous_ = old;
+        setenv("LC_ALL", name, 1);
+    }
+    ~ScopedLocale() {
+        if (previous_.empty())
+            unsetenv("LC_ALL");
+        else
+            setenv("LC_ALL", previous_.c_str(), 1);
+    }
+
+private:
+    std::string previous_;
 };
 
 std::string utf8(char32_t c) {
@@ -138,8 +164,14 @@ TEST(CursesConsoleTest, DecodesTerminalKeysToPcKeyCodes) {
         {"letters and controls", "aZ\x03", {'a', 'Z', 0x03}},
         {"Esc alone", "\033", {0x1B}},
         {"Alt with a letter or a digit comes as Esc before it", "\033x\0331", {0xAD, 0xF8}},
-        {"Esc before a blank stays two keys", "\033 ", {0x1B, ' '}},
+        {"Alt with the space bar is a blank, as on the PC", "\033 ", {' '}},
+        {"Alt-Backspace, Alt-Enter, Alt-Esc", "\033\x7f\033\x08\033\r\033\033", {0x8E, 0x8E, 0x9C, 0x81}},
+        {"Alt with punctuation", "\033.\033;", {0xB4, 0xA7}},
+        {"Alt chords the PC has no character for are dropped", "\033=\033\t\033!\033\xc3\xa9z", {'z'}},
+        {"Alt with a function or cursor key", "\033\033[15~\033\033OAy", {0xEC, 'y'}},
         {"an unknown sequence is dropped whole", "\033[99;99qa\033O~b", {'a', 'b'}},
+        {"a modified SS3 key is dropped whole", "\033O5Pc", {'c'}},
+        {"a sequence cut short by a key leaves the key", "\033[1;2;3\033OP", {0xBB}},
         {"arrow keys carry PC scan codes", "\033OA\033OB", {0xC8, 0xD0}},
         {"arrow keys from a terminal in cursor mode", "\033[A\033[D", {0xC8, 0xCB}},
         {"F1 as rxvt and PuTTY send it", "\033[11~", {0xBB}},
@@ -147,7 +179,7 @@ TEST(CursesConsoleTest, DecodesTerminalKeysToPcKeyCodes) {
     Pty pty(80, 25);
     ASSERT_GE(pty.master, 0);
     CursesConsole console(pty.slave, pty.slave);
-    ASSERT_TRUE(console.start("xterm", false));
+    ASSERT_EQ(console.start("xterm", false), ConsoleStart::STARTED);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         pty.type(c.bytes);
@@ -157,10 +189,21 @@ TEST(CursesConsoleTest, DecodesTerminalKeysToPcKeyCodes) {
     console.stop();
 }
 
+TEST(CursesConsoleTest, AnUnfinishedSequenceEndsAtAPauseAndSparesTheNextKey) {
+    Pty pty(80, 25);
+    CursesConsole console(pty.slave, pty.slave);
+    ASSERT_EQ(console.start("xterm", false), ConsoleStart::STARTED);
+    pty.type("\033[1;2;3");
+    EXPECT_TRUE(readKeys(console, 1).empty());
+    std::this_thread::sleep_for(100ms);
+    pty.type("d");
+    EXPECT_EQ(readKeys(console, 1), std::vector<int>{'d'});
+}
+
 TEST(CursesConsoleTest, KeyWaitingDoesNotConsume) {
     Pty pty(80, 25);
     CursesConsole console(pty.slave, pty.slave);
-    ASSERT_TRUE(console.start("xterm", false));
+    ASSERT_EQ(console.start("xterm", false), ConsoleStart::STARTED);
     pty.type("q");
     for (int round = 0; round < 500 && !console.keyWaiting(); ++round) console.waitForActivity(1);
     EXPECT_TRUE(console.keyWaiting());
@@ -173,7 +216,7 @@ TEST(CursesConsoleTest, KeyWaitingDoesNotConsume) {
 TEST(CursesConsoleTest, WakeEndsAWaitWithoutAKey) {
     Pty pty(80, 25);
     CursesConsole console(pty.slave, pty.slave);
-    ASSERT_TRUE(console.start("xterm", false));
+    ASSERT_EQ(console.start("xterm", false), ConsoleStart::STARTED);
     // Should the wake-up be lost, a key typed much later ends the wait instead.
     std::atomic<bool> woken{false};
     std::thread watchdog([&] {
@@ -201,15 +244,16 @@ TEST(CursesConsoleTest, ColourDependsOnTheTerminal) {
         SCOPED_TRACE(c.type);
         Pty pty(80, 25);
         CursesConsole console(pty.slave, pty.slave);
-        ASSERT_TRUE(console.start(c.type, false));
+        ASSERT_EQ(console.start(c.type, false), ConsoleStart::STARTED);
         EXPECT_EQ(console.hasColour(), c.colour);
     }
 }
 
 TEST(CursesConsoleTest, DrawsCodePage437AsUnicode) {
+    ScopedLocale locale("C.UTF-8");
     Pty pty(80, 25);
     CursesConsole console(pty.slave, pty.slave);
-    ASSERT_TRUE(console.start("xterm", false));
+    ASSERT_EQ(console.start("xterm", false), ConsoleStart::STARTED);
     const std::string text = "\xDA\xC4\xBF caf\x82 \x11\xC4\xD9";
     const auto frame = frameWith(3, 10, text, 0x17);
     console.present(frame.data(), 3, 10);
@@ -219,10 +263,23 @@ TEST(CursesConsoleTest, DrawsCodePage437AsUnicode) {
     EXPECT_TRUE(pty.received(utf8(U'\u250C') + utf8(U'\u2500') + utf8(U'\u2510')));
 }
 
+TEST(CursesConsoleTest, OutsideUtf8LinesUseTheTerminalsLineDrawingSet) {
+    ScopedLocale locale("C");
+    Pty pty(80, 25);
+    CursesConsole console(pty.slave, pty.slave);
+    ASSERT_EQ(console.start("vt100", false), ConsoleStart::STARTED);
+    const auto frame = frameWith(3, 10, "\xDA\xC4\xCD\xBF caf\x82 \xB3", 0x07);
+    console.present(frame.data(), 3, 10);
+    // vt100 shifts to its line-drawing set with SO and back with SI.
+    EXPECT_TRUE(pty.received("\x0elqqk\x0f caf? "));
+    EXPECT_TRUE(pty.received("\x0ex\x0f"));
+    EXPECT_FALSE(pty.holds("\xE2")) << "no UTF-8 reaches the terminal";
+}
+
 TEST(CursesConsoleTest, AFrameHeldBackIsDrawnBeforeTheNextWait) {
     Pty pty(80, 25);
     CursesConsole console(pty.slave, pty.slave);
-    ASSERT_TRUE(console.start("xterm", false));
+    ASSERT_EQ(console.start("xterm", false), ConsoleStart::STARTED);
     for (int i = 0; i < 50; ++i) {
         const auto frame = frameWith(5, i, "busy");
         console.present(frame.data(), 5, 0);
@@ -236,7 +293,7 @@ TEST(CursesConsoleTest, AFrameHeldBackIsDrawnBeforeTheNextWait) {
 TEST(CursesConsoleTest, SmallTerminalShowsAMessageUntilEnlarged) {
     Pty pty(79, 30);
     CursesConsole console(pty.slave, pty.slave);
-    ASSERT_TRUE(console.start("xterm", false));
+    ASSERT_EQ(console.start("xterm", false), ConsoleStart::STARTED);
     const auto frame = frameWith(12, 5, "FRAME-CONTENT");
     console.present(frame.data(), 0, 0);
     EXPECT_TRUE(pty.received("Linkwell needs a terminal of at least 80x25; this one is 79x30."));
@@ -255,10 +312,62 @@ TEST(CursesConsoleTest, SmallTerminalShowsAMessageUntilEnlarged) {
     EXPECT_TRUE(pty.received("this one is 70x25"));
 }
 
+TEST(CursesConsoleTest, TooSmallMessageKeepsWordsWholeAndKeysWaitForRoom) {
+    Pty pty(30, 12);
+    CursesConsole console(pty.slave, pty.slave);
+    ASSERT_EQ(console.start("xterm", false), ConsoleStart::STARTED);
+    const auto frame = frameWith(0, 0, "MENU");
+    console.present(frame.data(), 0, 0);
+    for (const char* line : {"Linkwell needs a terminal of", "at least 80x25; this one is", "30x12. Please enlarge it."})
+        EXPECT_TRUE(pty.received(line)) << line;
+
+    pty.type("\033q\033OP");  // Esc, a letter, F1: none of them seen to act
+    EXPECT_TRUE(readKeys(console, 1).empty());
+    pty.resize(80, 25);
+    raise(SIGWINCH);
+    console.waitForActivity(1);
+    ASSERT_TRUE(pty.received("MENU"));
+    pty.type("r");
+    EXPECT_EQ(readKeys(console, 1), std::vector<int>{'r'});
+}
+
+TEST(CursesConsoleTest, StartRefusesWhatItCannotDrive) {
+    Pty pty(80, 25);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    struct Case {
+        const char* name;
+        int in;
+        int out;
+        const char* type;
+        ConsoleStart result;
+    } cases[] = {
+        {"input from a pipe", pipeFds[0], pty.slave, "xterm", ConsoleStart::INPUT_NOT_TERMINAL},
+        {"output into a pipe", pty.slave, pipeFds[1], "xterm", ConsoleStart::OUTPUT_NOT_TERMINAL},
+        {"no cursor addressing", pty.slave, pty.slave, "dumb", ConsoleStart::UNKNOWN_TERMINAL},
+        {"no description", pty.slave, pty.slave, "no-such-terminal", ConsoleStart::UNKNOWN_TERMINAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CursesConsole console(c.in, c.out);
+        EXPECT_EQ(console.start(c.type, false), c.result);
+        termios mode{};
+        ASSERT_EQ(tcgetattr(pty.slave, &mode), 0);
+        EXPECT_NE(mode.c_lflag & ICANON, 0u) << "the terminal is left as it was";
+    }
+    fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
+    char byte;
+    EXPECT_EQ(read(pipeFds[0], &byte, 1), -1) << "nothing was drawn into the pipe";
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(pty.holds("\033")) << "nothing was drawn on the terminal";
+}
+
 TEST(CursesConsoleTest, SuspendGivesTheTerminalToAChildAndResumeRedraws) {
     Pty pty(80, 25);
     CursesConsole console(pty.slave, pty.slave);
-    ASSERT_TRUE(console.start("xterm", false));
+    ASSERT_EQ(console.start("xterm", false), ConsoleStart::STARTED);
     const auto frame = frameWith(7, 3, "BEFORE-SHELL");
     console.present(frame.data(), 0, 0);
     ASSERT_TRUE(pty.received("BEFORE-SHELL"));
@@ -286,7 +395,7 @@ TEST(CursesConsoleDeathTest, ClosedTerminalEndsTheProgram) {
         int master = -1, slave = -1;
         if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) _exit(99);
         CursesConsole console(slave, slave);
-        if (!console.start("xterm", false)) _exit(98);
+        if (console.start("xterm", false) != ConsoleStart::STARTED) _exit(98);
         if (withHandler) console.setTerminalLostHandler([] { terminalLostExit(); });
         close(master);
         for (;;) console.waitForActivity(-1);
@@ -296,8 +405,9 @@ TEST(CursesConsoleDeathTest, ClosedTerminalEndsTheProgram) {
 }
 
 TEST(CursesConsoleTest, FatalSignalGivesTheTerminalBack) {
-    for (int sig : {SIGTERM, SIGHUP, SIGSEGV}) {
-        SCOPED_TRACE(sig);
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                    SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE, SIGIO, SIGSYS, SIGRTMIN, SIGRTMAX}) {
+        SCOPED_TRACE(strsignal(sig));
         Pty pty(80, 25);
         termios before{};
         ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
@@ -306,8 +416,9 @@ TEST(CursesConsoleTest, FatalSignalGivesTheTerminalBack) {
         if (child == 0) {
             const rlimit noCore{0, 0};
             setrlimit(RLIMIT_CORE, &noCore);
+            signal(sig, SIG_DFL);  // whatever the test runner ignores
             CursesConsole console(pty.slave, pty.slave);
-            if (!console.start("xterm", true)) _exit(98);
+            if (console.start("xterm", true) != ConsoleStart::STARTED) _exit(98);
             termios during{};
             tcgetattr(pty.slave, &during);
             if ((during.c_lflag & ICANON) != 0) _exit(97);  // curses did not take the terminal
@@ -323,6 +434,16 @@ TEST(CursesConsoleTest, FatalSignalGivesTheTerminalBack) {
         EXPECT_NE(after.c_lflag & ICANON, 0u);
         EXPECT_NE(after.c_lflag & ECHO, 0u);
     }
+}
+
+TEST(Cp437Test, LineDrawingLetters) {
+    struct Case {
+        std::uint8_t character;
+        char letter;
+    } cases[] = {{0xC4, 'q'}, {0xCD, 'q'}, {0xB3, 'x'}, {0xBA, 'x'}, {0xDA, 'l'}, {0xC9, 'l'}, {0xBF, 'k'},
+                 {0xD9, 'j'}, {0xC0, 'm'}, {0xC5, 'n'}, {0xB1, 'a'}, {0xDB, '0'}, {0xF8, 'f'}, {0x11, ','},
+                 {'A', '\0'}, {0x82, '\0'}, {0x00, '\0'}, {' ', '\0'}};
+    for (const Case& c : cases) EXPECT_EQ(cp437ToLineDrawing(c.character), c.letter) << int{c.character};
 }
 
 TEST(Cp437Test, GlyphTable) {

@@ -163,4 +163,43 @@ TEST_F(MainLoopTest, PassesFromTheTitleToTheirEnd) {
     }
 }
 
+TEST_F(MainLoopTest, AControlFileNamedOnTheCommandLineThatCannotBeUsedIsReportedFirst) {
+    const std::string menu = "SAY Pick a service\r\nGOTO ?3\r\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* notice;  // nullptr: none
+        const char* then;    // row 1 once the notice is gone
+    } cases[] = {
+        {"a file that is there", {"MY.SYS"}, nullptr, "    Pick a service"},
+        {"a file that is not", {"NOSUCH.SYS"}, "       Couldn't find file: NOSUCH.SYS", "Choose/Create Control File"},
+        {"a name with wildcards", {"*.SYS", "/M"}, "               Invalid filename: *.SYS", "    Pick a service"},
+        {"a path too long", {"/" + std::string(70, 'x')}, "               Invalid filename: /xxxxx", "    Pick a service"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        files.files.clear();
+        files.files["LINKWELL.SYS"] = menu;
+        files.files["MY.SYS"] = menu;
+        keys = WitnessKeyboard();
+        keys.push(KEY_ESC);
+        if (c.notice != nullptr) keys.push(KEY_ESC);
+
+        EXPECT_EQ(runLinkwell(c.arguments), 0);
+
+        EXPECT_EQ(keys.remaining(), 0u);
+        EXPECT_FALSE(keys.ranDry());
+        ASSERT_EQ(keys.seen.size(), c.notice != nullptr ? 2u : 1u);
+        if (c.notice != nullptr) {
+            const std::string row = keys.seen[0].text(3);
+            EXPECT_EQ(row.substr(2, std::string(c.notice).size()), c.notice) << row;
+            EXPECT_EQ(keys.seen[0].text(0).substr(36, 8), "Linkwell") << "the title is shown";
+        }
+        std::string shown;
+        for (int row = 0; row < SCREEN_ROWS; ++row) shown += keys.seen.back().text(row);
+        EXPECT_NE(shown.find(c.then), std::string::npos);
+        EXPECT_EQ(leavingLine(), "Leaving Linkwell");
+    }
+}
+
 }  // namespace
