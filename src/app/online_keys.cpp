@@ -14,7 +14,9 @@
 #include "records/keyed_table.h"
 #include "records/session_settings.h"
 #include "serial/serial_port.h"
+#include "transfer/serial_transfer_line.h"
 #include "transfer/text_send.h"
+#include "transfer/xmodem_transfer.h"
 
 namespace {
 
@@ -29,7 +31,6 @@ constexpr std::string_view RECALL = "Recalling Snap Shots";
 constexpr std::string_view FILE_DISPLAY = "Showing files";
 constexpr std::string_view DOS_COMMANDS = "DOS commands";
 constexpr std::string_view FILE_SENDING = "Sending files";
-constexpr std::string_view XMODEM = "XMODEM transfers";
 
 template <const std::string_view& what>
 void notAvailable() {
@@ -109,6 +110,14 @@ void sendUser2() {
     sendUserKey(settings.fk2String);
 }
 
+void receiveByXmodem() {
+    xmodemTransfer(XmodemDirection::RECEIVE, serialTransferLine());
+}
+
+void sendByXmodem() {
+    xmodemTransfer(XmodemDirection::SEND, serialTransferLine());
+}
+
 void sendBreakSignal() {
     sendBreak();
 }
@@ -137,8 +146,8 @@ constexpr KeyTable SET_2 = {{
     {FunctionKey::F2, switchKeySet},
     {FunctionKey::F3, notAvailable<DOS_COMMANDS>},
     {FunctionKey::F4, notAvailable<FILE_SENDING>},
-    {FunctionKey::F5, notAvailable<XMODEM>},
-    {FunctionKey::F6, notAvailable<XMODEM>},
+    {FunctionKey::F5, receiveByXmodem},
+    {FunctionKey::F6, sendByXmodem},
     {FunctionKey::F7, sendUser1},
     {FunctionKey::F8, sendUser2},
     {FunctionKey::F9, sendBreakSignal},

@@ -91,10 +91,12 @@ protected:
         ASSERT_TRUE(wakeSeen.wait_for(guard, std::chrono::seconds(5), [this] { return wakes >= line->blocksRead(); }));
     }
 
-    // Types the keys, then F10, and runs the loop until it ends.
+    // Types the keys, then F10, once the loop has first gone idle (after
+    // what the remote sent), and runs the loop until it ends.
     void run(std::vector<std::uint8_t> typed) {
         for (std::uint8_t key : typed) keys.push(key);
         keys.push(KEY_F10);
+        keys.keyWaitingAfter(1);
         runOnlineLoop();
     }
     void openThePrinter() {
@@ -382,8 +384,6 @@ TEST_F(OnlineLoopTest, OperationsNotInThisBuildShowANoticeAndTheSessionGoesOn) {
         {"ShoFil", {KEY_F2, KEY_F1}, "", "Showing files not available yet"},
         {"DOS", {KEY_F2, KEY_F3}, "", "DOS commands not available yet"},
         {"Send", {KEY_F2, KEY_F4}, "", "Sending files not available yet"},
-        {"XM Rec", {KEY_F2, KEY_F5}, "", "XMODEM transfers not available yet"},
-        {"XM Snd", {KEY_F2, KEY_F6}, "", "XMODEM transfers not available yet"},
         {"SI from CompuServe", {}, "\x0F", "File transfer (CIS A Protocol) not available yet"},
     };
     for (const Case& c : cases) {
@@ -400,6 +400,23 @@ TEST_F(OnlineLoopTest, OperationsNotInThisBuildShowANoticeAndTheSessionGoesOn) {
         EXPECT_EQ(sent(), "x") << "the key after the notice goes to the line";
         for (int row = 0; row < SCREEN_ROWS; ++row)
             EXPECT_EQ(textRow(row).find("not available yet"), std::string::npos) << "the notice is closed";
+    }
+}
+
+TEST_F(OnlineLoopTest, Set2F5AndF6AskForTheFileOfAnXmodemTransfer) {
+    struct Case {
+        std::uint8_t key;
+        std::string prompt;
+    } cases[] = {{KEY_F5, "File to receive: "}, {KEY_F6, "File to send: "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prompt);
+        TearDown();
+        SetUp();
+        run({KEY_F2, c.key, KEY_ESC, 'x'});
+        bool asked = false;
+        for (int row = 0; row < SCREEN_ROWS; ++row) asked = asked || keys.seen.at(2).text(row).find(c.prompt) != std::string::npos;
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(sent(), "x") << "Esc at the prompt returns to the session";
     }
 }
 
