@@ -17,7 +17,6 @@
 
 #include <array>
 #include <deque>
-#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,8 +52,8 @@ protected:
         CaptureTest::TearDown();
     }
 
-    void pressWhenShown(std::string text, std::initializer_list<std::uint8_t> keys) {
-        triggers_.emplace_back(std::move(text), keys);
+    void pressWhenShown(std::string text, std::vector<std::uint8_t> keys) {
+        triggers_.emplace_back(std::move(text), std::move(keys));
     }
 
     // Each row of the terminal area reads "<prefix> NN".
