@@ -37,6 +37,8 @@ public:
     int writeCalls = 0;
     int readCalls = 0;
     std::function<void()> duringWrite;
+    // close still closes, but reports a failure (a write lost on the way).
+    bool closeFails = false;
 
     FileHandle open(std::string_view name, OpenMode mode) override;
     FileHandle create(std::string_view name, bool ownerOnly) override;
