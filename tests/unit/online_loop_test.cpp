@@ -379,9 +379,6 @@ TEST_F(OnlineLoopTest, OperationsNotInThisBuildShowANoticeAndTheSessionGoesOn) {
         std::string received;
         std::string notice;
     } cases[] = {
-        {"SnapSh", {KEY_F5}, "", "Snap Shots not available yet"},
-        {"Recall", {KEY_F6}, "", "Recalling Snap Shots not available yet"},
-        {"ShoFil", {KEY_F2, KEY_F1}, "", "Showing files not available yet"},
         {"DOS", {KEY_F2, KEY_F3}, "", "DOS commands not available yet"},
         {"Send", {KEY_F2, KEY_F4}, "", "Sending files not available yet"},
         {"SI from CompuServe", {}, "\x0F", "File transfer (CIS A Protocol) not available yet"},
@@ -403,20 +400,32 @@ TEST_F(OnlineLoopTest, OperationsNotInThisBuildShowANoticeAndTheSessionGoesOn) {
     }
 }
 
-TEST_F(OnlineLoopTest, Set2F5AndF6AskForTheFileOfAnXmodemTransfer) {
+// Each key opens its dialogue; Esc there gives the session back.
+TEST_F(OnlineLoopTest, KeysThatOpenADialogue) {
     struct Case {
-        std::uint8_t key;
-        std::string prompt;
-    } cases[] = {{KEY_F5, "File to receive: "}, {KEY_F6, "File to send: "}};
+        const char* name;
+        std::vector<std::uint8_t> keys;
+        std::string shown;  // on the screen when Esc is read
+    } cases[] = {
+        {"SnapSh", {KEY_F5}, "Snap Shot Menu"},
+        {"Recall", {KEY_F6}, "Snap Shot # (1-5): "},
+        {"ShoFil", {KEY_F2, KEY_F1}, "File to display ("},
+        {"XM Rec", {KEY_F2, KEY_F5}, "File to receive: "},
+        {"XM Snd", {KEY_F2, KEY_F6}, "File to send: "},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.prompt);
+        SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        run({KEY_F2, c.key, KEY_ESC, 'x'});
-        bool asked = false;
-        for (int row = 0; row < SCREEN_ROWS; ++row) asked = asked || keys.seen.at(2).text(row).find(c.prompt) != std::string::npos;
-        EXPECT_TRUE(asked);
-        EXPECT_EQ(sent(), "x") << "Esc at the prompt returns to the session";
+        std::vector<std::uint8_t> typed = c.keys;
+        typed.push_back(KEY_ESC);
+        typed.push_back('x');
+        run(typed);
+        const ScreenCopy& atEsc = keys.seen.at(c.keys.size());
+        bool shown = false;
+        for (int row = 0; row < SCREEN_ROWS; ++row) shown = shown || atEsc.text(row).find(c.shown) != std::string::npos;
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(sent(), "x") << "the key after Esc goes to the line";
     }
 }
 
