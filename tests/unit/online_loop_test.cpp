@@ -77,7 +77,6 @@ protected:
         callState.online = true;
         callState.callConnected = true;
         callState.proceed = true;
-        clockLastShown = 0;  // as the call goes online
         markCallStart();
         enterTerminalScreen();
         moveCursor(TEXT_ROW, 0);
@@ -407,6 +406,7 @@ TEST_F(OnlineLoopTest, KeysThatOpenADialogue) {
         std::vector<std::uint8_t> keys;
         std::string shown;  // on the screen when Esc is read
     } cases[] = {
+        {"Help", {KEY_F1}, "Online Function Keys (Set 1)"},
         {"SnapSh", {KEY_F5}, "Snap Shot Menu"},
         {"Recall", {KEY_F6}, "Snap Shot # (1-5): "},
         {"ShoFil", {KEY_F2, KEY_F1}, "File to display ("},
