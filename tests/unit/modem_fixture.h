@@ -5,6 +5,7 @@
 // of the sleep.
 //     answer("ATQ0V1\r", "OK\r\n");    // every time the program sends this, the remote replies
 //     deliverAt(150, "Password: ");   // the remote sends at 1.5 s after the test began
+//     pressAt(40, 'k');               // a key pressed at 0.4 s
 //     pressWhenIdle({KEY_ENTER});     // keys pressed when the program waits for one without a limit
 //     timeline()                      // what was sent, stamped: "@0:AT@101:DT"
 //     startTimeline()                 // forget what was sent; stamps count from now
@@ -48,13 +49,12 @@ protected:
     struct Event {
         long at = 0;
         std::string bytes;
+        int key = -1;  // or a key pressed then
     };
 
     void answer(std::string trigger, std::string reply) { answers.push_back({std::move(trigger), std::move(reply)}); }
-    void deliverAt(long at, std::string bytes) {
-        events.push_back({at, std::move(bytes)});
-        std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.at < b.at; });
-    }
+    void deliverAt(long at, std::string bytes) { schedule({at, std::move(bytes)}); }
+    void pressAt(long at, std::uint8_t key) { schedule({at, {}, key}); }
     void pressWhenIdle(std::initializer_list<std::uint8_t> codes) { idleKeys.insert(idleKeys.end(), codes); }
 
     // Everything sent so far, each run stamped with the time it went out.
@@ -91,6 +91,9 @@ protected:
         }
         void waitForActivity(int hundredths) override {
             if (!queue.empty()) return;
+            waitForLine(hundredths);
+        }
+        void waitForLine(int hundredths) override {
             if (fixture->sleep(hundredths) || ++sleeps < SLEEP_LIMIT) return;
             ADD_FAILURE() << (hundredths < 0 ? "the program waits for ever" : "the program never stops sleeping");
             queue.push_back(KEY_ESC);
@@ -109,6 +112,11 @@ protected:
     long now = 0;  // hundredths since the test began
 
 private:
+    void schedule(Event event) {
+        events.push_back(std::move(event));
+        std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.at < b.at; });
+    }
+
     void noteSent() {
         const std::string sent = line.sent();
         if (sent.size() == notedSent) return;
@@ -151,7 +159,11 @@ private:
         const long until = hundredths < 0 ? LONG_MAX : now + hundredths;
         if (!events.empty() && events.front().at <= until) {
             moveClockTo(events.front().at);
-            receive(events.front().bytes);
+            if (events.front().key >= 0) {
+                keys.queue.push_back(static_cast<std::uint8_t>(events.front().key));
+            } else {
+                receive(events.front().bytes);
+            }
             events.erase(events.begin());
             return true;
         }
