@@ -432,6 +432,10 @@ void CursesConsole::queueKey(int key) {
 
 CursesConsole::Read CursesConsole::acceptKey(Read read) {
     if (read.result == KEY_CODE_YES && read.code == KEY_RESIZE) {
+        // Curses takes the terminal back to fit its screen to the new size,
+        // so a child's output held on view is lost: the whole frame is
+        // drawn instead.
+        if (handover_ == Handover::HELD) handover_ = Handover::NONE;
         shownValid_ = false;
         redraw();
     } else if (read.result == KEY_CODE_YES) {

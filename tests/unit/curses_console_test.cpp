@@ -351,6 +351,28 @@ TEST(CursesConsoleTest, HeldOutputStaysOnViewWithTheKeyBarBelowIt) {
     EXPECT_TRUE(pty.received("BEFORE-SHELL")) << "the whole frame is drawn again";
 }
 
+TEST(CursesConsoleTest, AResizeWhileOutputIsHeldDrawsTheWholeFrame) {
+    Pty pty(80, 25);
+    CursesConsole console(pty.slave, pty.slave);
+    ASSERT_EQ(console.start("xterm", false), ConsoleStart::STARTED);
+    console.present(frameWith(7, 3, "BEFORE-SHELL").data(), 0, 0);
+    ASSERT_TRUE(pty.received("BEFORE-SHELL"));
+    console.suspend();
+    console.holdOutput();
+    console.present(frameWith(KEY_BAR_ROW, 1, "BAR-MESSAGE").data(), KEY_BAR_ROW, 0);
+    ASSERT_TRUE(pty.received("BAR-MESSAGE"));
+    pty.forget();
+
+    pty.resize(100, 30);
+    raise(SIGWINCH);
+    console.waitForActivity(1);
+    EXPECT_TRUE(pty.received("BAR-MESSAGE")) << "the frame of now, bar included, not a stale one";
+    pty.forget();
+    console.present(frameWith(3, 3, "NEXT-FRAME").data(), 0, 0);
+    console.waitForActivity(1);  // a frame right after another is drawn before the wait
+    EXPECT_TRUE(pty.received("NEXT-FRAME")) << "frames are drawn as usual again";
+}
+
 int terminalLostExit() {
     _exit(7);
 }
