@@ -3,6 +3,7 @@
 #include "console/screen.h"
 #include "console/windows.h"
 #include "files/file_search.h"
+#include "modem/modem_layer.h"
 #include "modem/pass_reset.h"
 #include "records/session_settings.h"
 #include "records/startup_options.h"
@@ -22,5 +23,6 @@ void resetProgramState() {
     attributes = AttributeTable{};
     resetTimerSlots();
     resetSerialPort();
+    resetModemLayer();
     resetFileSearch();
 }

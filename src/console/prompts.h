@@ -19,6 +19,7 @@ constexpr int FIELD_END_COLUMN = 69;
 void showNotice(std::string_view text);
 void showNoticeWithName(std::string_view prefix, std::string_view name);
 inline constexpr std::string_view COULD_NOT_FIND_FILE = "       Couldn't find file: ";
+inline constexpr std::string_view UNABLE_TO_CREATE_FILE = "       Unable to create file ";
 inline constexpr std::string_view INVALID_FILE_NAME = "               Invalid filename: ";
 enum [[nodiscard]] YesNo : int { ANSWER_NO = 0, ANSWER_YES = 1 };
 YesNo askYesNo(std::string_view question);
