@@ -13,6 +13,7 @@
 #include "console/key_bar.h"
 #include "console/prompts.h"
 #include "modem/modem_layer.h"
+#include "platform/dos_shell.h"
 #include "records/keyed_table.h"
 #include "records/session_settings.h"
 #include "serial/serial_port.h"
@@ -28,7 +29,6 @@ constexpr std::uint8_t CR = 0x0D;
 constexpr std::string_view CR_LF = "\r\n";
 
 // The operations of keys that this build does not have yet.
-constexpr std::string_view DOS_COMMANDS = "DOS commands";
 constexpr std::string_view FILE_SENDING = "Sending files";
 
 template <const std::string_view& what>
@@ -143,7 +143,7 @@ static_assert(isKeyedInOrder(SET_1));
 constexpr KeyTable SET_2 = {{
     {FunctionKey::F1, fileDisplay},
     {FunctionKey::F2, switchKeySet},
-    {FunctionKey::F3, notAvailable<DOS_COMMANDS>},
+    {FunctionKey::F3, dosShell},
     {FunctionKey::F4, notAvailable<FILE_SENDING>},
     {FunctionKey::F5, receiveByXmodem},
     {FunctionKey::F6, sendByXmodem},

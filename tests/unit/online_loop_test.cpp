@@ -378,7 +378,6 @@ TEST_F(OnlineLoopTest, OperationsNotInThisBuildShowANoticeAndTheSessionGoesOn) {
         std::string received;
         std::string notice;
     } cases[] = {
-        {"DOS", {KEY_F2, KEY_F3}, "", "DOS commands not available yet"},
         {"Send", {KEY_F2, KEY_F4}, "", "Sending files not available yet"},
         {"SI from CompuServe", {}, "\x0F", "File transfer (CIS A Protocol) not available yet"},
     };
@@ -410,6 +409,7 @@ TEST_F(OnlineLoopTest, KeysThatOpenADialogue) {
         {"SnapSh", {KEY_F5}, "Snap Shot Menu"},
         {"Recall", {KEY_F6}, "Snap Shot # (1-5): "},
         {"ShoFil", {KEY_F2, KEY_F1}, "File to display ("},
+        {"DOS", {KEY_F2, KEY_F3}, "DOS command: "},
         {"XM Rec", {KEY_F2, KEY_F5}, "File to receive: "},
         {"XM Snd", {KEY_F2, KEY_F6}, "File to send: "},
     };
