@@ -3,8 +3,6 @@
 
 namespace {
 
-constexpr std::string_view NOT_CREATED = "       Unable to create file ";
-
 FileCheck closeAndAnswerFound(FileHandle handle, std::string_view name) {
     if (handle < 0) {
         showNoticeWithName(COULD_NOT_FIND_FILE, name);
@@ -33,7 +31,7 @@ FileHandle createToReceive(std::string_view name) {
     }
     FileHandle handle = fileDevice().create(name, false);
     if (handle < 0) {
-        showNoticeWithName(NOT_CREATED, name);
+        showNoticeWithName(UNABLE_TO_CREATE_FILE, name);
         return NO_FILE;
     }
     return handle;
