@@ -22,14 +22,14 @@ FileHandle openToSend(std::string_view name) {
     return handle;
 }
 
-FileHandle createToReceive(std::string_view name) {
+FileHandle createToReceive(std::string_view name, std::string_view workName) {
     FileHandle existing = fileDevice().open(name, OpenMode::WRITE);
     if (existing >= 0) {
         fileDevice().close(existing);
         if (!confirmOverwrite(name))
             return NO_FILE;
     }
-    FileHandle handle = fileDevice().create(name, false);
+    FileHandle handle = fileDevice().create(workName, false);
     if (handle < 0) {
         showNoticeWithName(UNABLE_TO_CREATE_FILE, name);
         return NO_FILE;
