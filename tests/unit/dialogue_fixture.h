@@ -101,8 +101,8 @@ private:
         }
         const std::size_t sentLength = line.sent().size();
         if (sentLog.empty() || sentLog.back().second != sentLength) sentLog.emplace_back(now(), sentLength);
-        answerWhatWasSent();
-        if (!keys.keyWaiting()) {
+        // A reply wakes the program at once, as does a key already waiting.
+        if (!answerWhatWasSent() && !keys.keyWaiting()) {
             long until = hundredths < 0 ? -1 : now() + hundredths;
             for (const Remote::Timed& event : remote.timed) {
                 if (event.at > now() && (until < 0 || event.at < until)) until = event.at;
@@ -120,14 +120,17 @@ private:
         });
     }
 
-    void answerWhatWasSent() {
+    bool answerWhatWasSent() {
         const std::string sent = line.sent();
+        bool answered = false;
         for (Remote::Reply& reply : remote.replies) {
             const std::size_t found = sent.find(reply.trigger, reply.searchFrom);
             if (found == std::string::npos) continue;
             reply.searchFrom = found + reply.trigger.size();
             deliver(reply.bytes);
+            answered = true;
         }
+        return answered;
     }
 
     // Returns once the port's reader has stored every byte.

@@ -10,6 +10,12 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// A wait of so many hundredths ends once the clock has passed them: its
+// timer slot runs while the elapsed time does not exceed its length.
+constexpr long after(long hundredths) {
+    return hundredths + 1;
+}
+
 bool saysLine(const Lines& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
@@ -64,7 +70,7 @@ TEST_P(WaitFoundTest, GoesOnWithTheNextStatement) {
     EXPECT_EQ(now(), c.foundAt);
     EXPECT_EQ(line.sent(), c.crSent ? "\r" : "");
     if (c.crSent) {
-        EXPECT_EQ(sentAt(0), 4000) << "the CR follows 40 quiet seconds";
+        EXPECT_EQ(sentAt(0), after(4000)) << "the CR follows 40 quiet seconds";
     }
     EXPECT_TRUE(callState.online);
     EXPECT_TRUE(callState.proceed);
@@ -76,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FoundCase{"AtOnce", 300, "Password:", false, 300},
                       FoundCase{"InAnyCase", 300, "\r\npassWORD: ", false, 300},
                       FoundCase{"AtTheLastMoment", 4000, "PASSWORD:", false, 4000},
-                      FoundCase{"AnsweringTheCr", -1, "Password:", true, 4000},
+                      FoundCase{"AnsweringTheCr", -1, "Password:", true, after(4000)},
                       FoundCase{"AfterFiftySeconds", 5000, "Password:", true, 5000}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -87,6 +93,16 @@ TEST_F(DialogueTest, WaitSpanningBothWaitsFindsTextSplitAcrossThem) {
     files.files["MAIN.SYS"] = "WAIT password:\nSAY next\n";
     run("MAIN.SYS");
     EXPECT_TRUE(saysLine(said(), "next")) << "the buffer is not cleared before the second wait";
+}
+
+TEST_F(DialogueTest, EachWaitLooksOnlyAtTextThatArrivesDuringIt) {
+    callUp();
+    remote.at(100, "login:");
+    remote.at(1000, "\r\n");
+    remote.at(2000, "login:");
+    files.files["MAIN.SYS"] = "WAIT login:\nWAIT login:\n";
+    run("MAIN.SYS");
+    EXPECT_EQ(now(), 2000);
 }
 
 TEST_F(DialogueTest, WaitThatFailsHangsUpAndGoesOnPastTheNextHangup) {
@@ -106,8 +122,8 @@ TEST_F(DialogueTest, WaitThatFailsHangsUpAndGoesOnPastTheNextHangup) {
     const std::string sent = line.sent();
     ASSERT_GE(sent.size(), 1u);
     EXPECT_EQ(sent[0], '\r');
-    EXPECT_EQ(sentAt(0), 4000);
-    EXPECT_GE(sentAt(sent.find("+++")), 8000) << "the hang-up comes after the second 40 seconds";
+    EXPECT_EQ(sentAt(0), after(4000));
+    EXPECT_GE(sentAt(sent.find("+++")), 2 * after(4000)) << "the hang-up comes after the second 40 seconds";
     EXPECT_EQ(sent.find("never"), std::string::npos);
     expectHungUp();
     const Lines shown = said();
@@ -119,7 +135,7 @@ TEST_F(DialogueTest, WaitThatFailsHangsUpAndGoesOnPastTheNextHangup) {
 TEST_F(DialogueTest, WaitWithoutACallWaitsAndSkipsButHangsNothingUp) {
     files.files["MAIN.SYS"] = "WAIT login:\nSAY skipped\nHANGUP\nSAY after\n";
     run("MAIN.SYS");
-    EXPECT_EQ(now(), 8000);
+    EXPECT_EQ(now(), 2 * after(4000));
     EXPECT_EQ(said(), (Lines{"after"}));
     EXPECT_EQ(line.opens, 0);
     EXPECT_TRUE(callState.proceed);
@@ -198,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SendTest,
                                            SendCase{"ATZ^", "ATZ", 0},
                                            SendCase{"^C", "\x03\r", 0},
                                            SendCase{"a^^b^[x", "a^b\x1bx\r", 0},
-                                           SendCase{"AT\\dDT", "ATDT\r", 100},
+                                           SendCase{"AT\\dDT", "ATDT\r", after(100)},
                                            SendCase{"", "\r", 0}));
 
 TEST_F(DialogueTest, SendShowsWhatItSends) {
@@ -235,11 +251,11 @@ TEST_P(TimingTest, Takes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TimingTest,
-    ::testing::Values(TimingCase{"PauseOnASilentLine", "PAUSE 5\n", {}, 500, "Pausing 5"},
-                      TimingCase{"PauseShowsWhatArrives", "PAUSE 5\n", {100, 450}, 500, "Pausing 5"},
-                      TimingCase{"PauseOfNothing", "PAUSE 0\n", {}, 0, "Pausing 0"},
-                      TimingCase{"QuietLine", "QUIET 3\n", {}, 300, "Waiting for quiet line 3"},
-                      TimingCase{"EachByteRestartsTheQuiet", "QUIET 3\n", {100, 250}, 550,
+    ::testing::Values(TimingCase{"PauseOnASilentLine", "PAUSE 5\n", {}, after(500), "Pausing 5"},
+                      TimingCase{"PauseShowsWhatArrives", "PAUSE 5\n", {100, 450}, after(500), "Pausing 5"},
+                      TimingCase{"PauseOfNothing", "PAUSE 0\n", {}, after(0), "Pausing 0"},
+                      TimingCase{"QuietLine", "QUIET 3\n", {}, after(300), "Waiting for quiet line 3"},
+                      TimingCase{"EachByteRestartsTheQuiet", "QUIET 3\n", {100, 250}, 250 + after(300),
                                  "Waiting for quiet line 3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -304,13 +320,19 @@ TEST_F(DialogueTest, CallPlacesTheCallAndTheScriptGoesOnOnline) {
 }
 
 TEST_F(DialogueTest, CallWhileACallIsUpLeavesItAsItIs) {
-    files.files["MAIN.SYS"] = "MODEM DIRECT\nCALL\nCALL\nSEND hello\n";
+    remote.after("ATQ0V1\r", "OK\r\n");
+    remote.after("ATE1\r", "OK\r\n");
+    remote.after("ATDT555-1212\r", "CONNECT 1200\r\n");
+    files.files["MAIN.SYS"] = "NUMBER 555-1212\nCALL\nCALL\nSEND hello\n";
     run("MAIN.SYS");
-    EXPECT_EQ(line.opens, 1) << "the port is not opened again";
+    const std::string sent = line.sent();
+    EXPECT_EQ(sent.find("ATQ0V1"), sent.rfind("ATQ0V1")) << "the modem is checked once: " << sent;
+    EXPECT_EQ(sent.find("ATDT"), sent.rfind("ATDT")) << "and dialled once: " << sent;
+    EXPECT_TRUE(sent.ends_with("hello\r")) << sent;
+    EXPECT_EQ(line.opens, 1);
     EXPECT_TRUE(line.closes.empty());
     EXPECT_TRUE(callState.online);
     EXPECT_TRUE(callState.proceed);
-    EXPECT_EQ(line.sent(), "hello\r");
     closeCaptureFiles();
 }
 
