@@ -4,6 +4,7 @@
 #include "console/screen.h"
 #include "console/windows.h"
 #include "files/file_search.h"
+#include "modem/modem_layer.h"
 #include "modem/pass_reset.h"
 #include "records/session_settings.h"
 #include "records/startup_options.h"
@@ -23,6 +24,7 @@ void resetProgramState() {
     attributes = AttributeTable{};
     resetTimerSlots();
     resetSerialPort();
+    resetModemLayer();
     resetFileSearch();
     clockLastShown = 0;
 }
