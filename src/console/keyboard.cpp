@@ -1,5 +1,8 @@
 #include "console/keyboard.h"
 
+#include <algorithm>
+#include <deque>
+
 #include "console/keyboard_device.h"
 #include "console/screen.h"
 #include "serial/serial_port.h"
@@ -9,6 +12,9 @@
 namespace {
 
 KeyboardDevice* keyboard = nullptr;
+// Keys taken from the device by takeTypedAhead and not read yet; getKey
+// hands them out first.
+std::deque<KeyCode> typedAhead;
 void (*idleFlush)() = nullptr;
 
 // Everything a reader of the logfile or the user should see before the
@@ -23,9 +29,15 @@ void flushBeforeSleep() {
 
 void setKeyboardDevice(KeyboardDevice* device) {
     keyboard = device;
+    typedAhead.clear();
 }
 
 KeyCode getKey() {
+    if (!typedAhead.empty()) {
+        const KeyCode key = typedAhead.front();
+        typedAhead.pop_front();
+        return key;
+    }
     while (!keyboard->keyWaiting()) {
         flushBeforeSleep();
         keyboard->waitForActivity(-1);
@@ -34,7 +46,7 @@ KeyCode getKey() {
 }
 
 bool keyWaiting() {
-    return keyboard->keyWaiting();
+    return !typedAhead.empty() || keyboard->keyWaiting();
 }
 
 void waitForKey(KeyCode code) {
@@ -60,13 +72,21 @@ bool isExitKey(KeyCode code, std::string_view list) {
     return list.find(static_cast<char>(code)) != std::string_view::npos;
 }
 
+bool takeTypedAhead(KeyCode code) {
+    while (keyboard->keyWaiting()) typedAhead.push_back(keyboard->takeKey());
+    const auto found = std::find(typedAhead.begin(), typedAhead.end(), code);
+    if (found == typedAhead.end()) return false;
+    typedAhead.erase(typedAhead.begin(), found + 1);
+    return true;
+}
+
 void setIdleFlush(void (*flush)()) {
     idleFlush = flush;
 }
 
 void idleWait(int hundredths) {
     flushBeforeSleep();
-    keyboard->waitForActivity(hundredths);
+    if (typedAhead.empty()) keyboard->waitForActivity(hundredths);
     // The line's reader may have left an XOFF or XON owed to the remote; it
     // goes out now rather than when the program next reads the line.
     (void)pollReceive();

@@ -31,6 +31,10 @@ void waitForKey(KeyCode code);
 KeyCode waitEnterOrEsc();
 bool pollKey(KeyCode code);
 bool isExitKey(KeyCode code, std::string_view list);
+// Looks through the keys typed so far without waiting. When code is among
+// them, it is taken together with every key typed before it and the answer
+// is true; the keys after it stay for getKey. Otherwise nothing is lost.
+bool takeTypedAhead(KeyCode code);
 // Flushes the screen and sleeps until a key, a line wake-up or the time limit
 // (hundredths; negative for none). Every polling loop idles through this.
 void idleWait(int hundredths);

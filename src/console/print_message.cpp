@@ -13,7 +13,6 @@ constexpr std::uint8_t CENTRE_REST = 0x03;
 constexpr std::uint8_t TAB = 0x09;
 constexpr std::uint8_t LINE_FEED = 0x0A;
 constexpr std::uint8_t CARRIAGE_RETURN = 0x0D;
-constexpr std::size_t NAME_SHOWN = 30;
 
 // A message ends at its NUL byte.
 std::string_view untilNul(std::string_view text) {
@@ -137,7 +136,7 @@ void showStatus(std::string_view text) {
 
 void showStatusWithName(std::string_view prefix, std::string_view name) {
     std::string text(untilNul(prefix));
-    text.append(untilNul(name).substr(0, NAME_SHOWN));
+    text.append(untilNul(name).substr(0, SHOWN_NAME_LENGTH));
     showStatus(text);
 }
 

@@ -10,8 +10,6 @@
 
 namespace {
 
-// Names shown after a message are cut to this length.
-constexpr std::size_t SHOWN_NAME_LENGTH = 30;
 // The notice window is always window 1.
 constexpr int NOTICE_WINDOW = 1;
 

@@ -119,6 +119,9 @@ void printInSlot(int slot, std::string_view text);
 void echoChar(std::uint8_t character, bool show);
 void echoString(std::string_view text, bool show);
 
+// Names shown after a message are cut to this length.
+constexpr std::size_t SHOWN_NAME_LENGTH = 30;
+
 // Status line and bar row.
 void showStatus(std::string_view text);
 void showStatusWithName(std::string_view prefix, std::string_view name);

@@ -1,7 +1,8 @@
 // DOS-style file access as the program sees it. Names are DOS names ("\" or
 // "/" separate directories, a drive prefix such as "C:" is ignored, a name
 // that does not exist as written is looked up without regard to case, and the
-// directory "\QP5\" is the program's installed data directory). Handles are
+// directory "\QP5\" is the program's installed data directory). Only ordinary
+// files are files: directories, pipes and devices are not found. Handles are
 // small non-negative integers; every call reports failure with a negative result.
 #pragma once
 
@@ -20,7 +21,9 @@ class FileDevice {
 public:
     virtual ~FileDevice() = default;
     virtual FileHandle open(std::string_view name, OpenMode mode) = 0;
-    // Creates or truncates; ownerOnly makes the file readable and writable by its owner alone.
+    // Creates or truncates. With ownerOnly the file is made new, readable and
+    // writable by its owner alone, and the call fails when the name exists
+    // already (a link included, even one that leads nowhere).
     virtual FileHandle create(std::string_view name, bool ownerOnly) = 0;
     // Opens for writing after the existing bytes, creating the file when it is missing.
     virtual FileHandle append(std::string_view name) = 0;

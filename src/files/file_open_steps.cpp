@@ -3,8 +3,6 @@
 
 namespace {
 
-constexpr std::string_view NOT_CREATED = "       Unable to create file ";
-
 FileCheck closeAndAnswerFound(FileHandle handle, std::string_view name) {
     if (handle < 0) {
         showNoticeWithName(COULD_NOT_FIND_FILE, name);
@@ -24,16 +22,16 @@ FileHandle openToSend(std::string_view name) {
     return handle;
 }
 
-FileHandle createToReceive(std::string_view name) {
+FileHandle createToReceive(std::string_view name, std::string_view workName) {
     FileHandle existing = fileDevice().open(name, OpenMode::WRITE);
     if (existing >= 0) {
         fileDevice().close(existing);
         if (!confirmOverwrite(name))
             return NO_FILE;
     }
-    FileHandle handle = fileDevice().create(name, false);
+    FileHandle handle = fileDevice().create(workName, false);
     if (handle < 0) {
-        showNoticeWithName(NOT_CREATED, name);
+        showNoticeWithName(UNABLE_TO_CREATE_FILE, name);
         return NO_FILE;
     }
     return handle;

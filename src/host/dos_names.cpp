@@ -139,16 +139,19 @@ bool matchesDosPattern(std::string_view pattern, std::string_view name) {
     return matchesPart(patternBase, nameBase) && matchesPart(patternExtension, nameExtension);
 }
 
-std::string chooseDataDirectory(const std::string& installedDirectory,
+std::string chooseDataDirectory(const std::string& installedDirectory, const std::string& fromBinary,
                                 const std::string& executablePath) {
     std::size_t slash = executablePath.rfind('/');
-    std::string beside = (slash == std::string::npos ? "." : executablePath.substr(0, slash)) + "/data";
-    return holdsFiles(beside) ? beside : installedDirectory;
+    const std::string directory = slash == std::string::npos ? "." : executablePath.substr(0, slash);
+    for (const std::string& candidate : {directory + "/data", directory + "/" + fromBinary})
+        if (holdsFiles(candidate))
+            return candidate;
+    return installedDirectory;
 }
 
 std::string programDataDirectory() {
     char buffer[PATH_MAX];
     ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     std::string executable = length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
-    return chooseDataDirectory(LINKWELL_DATA_DIR, executable);
+    return chooseDataDirectory(LINKWELL_DATA_DIR, LINKWELL_DATA_FROM_BIN, executable);
 }

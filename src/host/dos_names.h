@@ -17,9 +17,11 @@ std::string hostPath(std::string_view dosName, const std::string& dataDirectory)
 // matches only names without an extension, as under DOS.
 bool matchesDosPattern(std::string_view pattern, std::string_view name);
 
-// The program's data directory: "data" beside the executable when it holds
-// any file (a program run from its build tree), else the installed one.
-std::string chooseDataDirectory(const std::string& installedDirectory,
+// The program's data directory, the first that holds any file of: "data"
+// beside the executable (a program run from its build tree); the installed
+// directory as seen from the executable's directory (fromBinary, relative:
+// an installation moved or made under another prefix); the installed one.
+std::string chooseDataDirectory(const std::string& installedDirectory, const std::string& fromBinary,
                                 const std::string& executablePath);
 // The same for the running program.
 std::string programDataDirectory();

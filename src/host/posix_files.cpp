@@ -38,6 +38,30 @@ bool isOrdinaryFile(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+// DOS files are ordinary files. Directories, pipes and devices are refused
+// like missing files: a pipe or a terminal would block the program, a device
+// would feed it without end. Nothing that exists as something else is opened
+// at all (opening a device can raise the device band); the open itself does
+// not wait, and what it opened is checked again, in case the name changed
+// meanwhile.
+long openOrdinaryFile(const std::string& path, int flags) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    const int file = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (file < 0)
+        return -1;
+    if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(file);
+        errno = EINVAL;
+        return -1;
+    }
+    ::fcntl(file, F_SETFL, ::fcntl(file, F_GETFL) & ~O_NONBLOCK);
+    return file;
+}
+
 char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -62,28 +86,17 @@ std::string PosixFiles::path(std::string_view name) const {
 
 FileHandle PosixFiles::open(std::string_view name, OpenMode mode) {
     return static_cast<FileHandle>(retryOnDeviceFailure([&]() -> long {
-        int file = ::open(path(name).c_str(), openFlags(mode) | O_CLOEXEC | O_NOCTTY);
-        if (file < 0)
-            return -1;
-        // Directories are not files to DOS.
-        struct stat status;
-        if (::fstat(file, &status) == 0 && S_ISDIR(status.st_mode)) {
-            ::close(file);
-            errno = EISDIR;
-            return -1;
-        }
-        return file;
+        return openOrdinaryFile(path(name), openFlags(mode));
     }));
 }
 
 FileHandle PosixFiles::create(std::string_view name, bool ownerOnly) {
-    const mode_t permissions = ownerOnly ? 0600 : 0666;
     return static_cast<FileHandle>(retryOnDeviceFailure([&]() -> long {
-        int file = ::open(path(name).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, permissions);
-        // An existing file keeps its old permissions unless they are narrowed here.
-        if (file >= 0 && ownerOnly)
-            ::fchmod(file, 0600);
-        return file;
+        // A file that holds secrets is made new: never through a link, never
+        // over a file that is there already, whatever its owner put there.
+        if (ownerOnly)
+            return ::open(path(name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+        return openOrdinaryFile(path(name), O_RDWR | O_CREAT | O_TRUNC);
     }));
 }
 

@@ -66,6 +66,9 @@ void sendLogon(std::string_view text);
 // The response buffer and the waits.
 
 void clearResponses();
+// One received character, folded to upper case, with the keep-the-last-half
+// rule when the buffer fills.
+void appendResponse(std::uint8_t character);
 enum [[nodiscard]] TextSearch : int {
     TEXT_ABSENT = 0,
     TEXT_PRESENT = 1,  // an empty text is always present

@@ -50,22 +50,27 @@ bool useScript(FileHandle file) {
     return true;
 }
 
-// Opens the named .TEL file, or creates it and asks its questions. NO_FILE
-// when it can be neither opened nor created; cancelled is set when the user
-// gave up the questions.
-FileHandle openOrCreate(bool& cancelled) {
-    const std::string path = settings.controlFilePath.str();
-    FileHandle file = fileDevice().open(path, OpenMode::READ);
+// Opens the .TEL file as spelled, else under its upper-case name, or creates
+// it under that name and asks its questions. NO_FILE when it can be neither opened nor
+// created; cancelled is set when the user gave up the questions or the file
+// could not be written.
+FileHandle openOrCreate(const std::string& spelled, const std::string& name, bool& cancelled) {
+    settings.controlFilePath = spelled;
+    FileHandle file = fileDevice().open(spelled, OpenMode::READ);
     if (file != NO_FILE) return file;
+    settings.controlFilePath = name;
+    if (spelled != name) {
+        file = fileDevice().open(name, OpenMode::READ);
+        if (file != NO_FILE) return file;
+    }
 
-    file = fileDevice().create(path, true);
+    file = fileDevice().create(name, true);
     if (file == NO_FILE) return NO_FILE;
-    if (!createTelFile(false, file)) {
+    if (!createTelFile(false, file) || !finishTelFile(file)) {
         cancelled = true;
         return NO_FILE;
     }
-    fileDevice().close(file);
-    return fileDevice().open(path, OpenMode::READ);
+    return fileDevice().open(name, OpenMode::READ);
 }
 
 // Lists the .TEL files and asks which to use or what to call a new one.
@@ -80,7 +85,8 @@ bool runChooser() {
         const int index = firstFreeWindow();
         showList(index, CONTROL_FILE_LIST);
         setPosition(screen.row, screen.column + 1);
-        const int key = readChooserAnswer(CHOOSER_WIDTH);
+        std::string typed;
+        const int key = readChooserAnswer(CHOOSER_WIDTH, typed);
         closeWindowAndBar(index);
 
         if (key == KEY_ESC) {
@@ -90,21 +96,24 @@ bool runChooser() {
             showTitle();
             return false;
         }
+        std::string name = settings.controlFilePath.str();
+        std::string spelled = name;
         if (key == 0) {
             FileHandle made = NO_FILE;
-            if (!createTelFile(true, made)) {
+            if (!createTelFile(true, made) || !finishTelFile(made)) {
                 showTitle();
                 return false;
             }
-            fileDevice().close(made);
+            name = spelled = settings.controlFilePath.str();
         } else {
-            std::string name = settings.controlFilePath.str();
             if (!toTelFileName(name)) continue;
-            settings.controlFilePath = name;
+            // A name typed in full as the list shows it is that very file,
+            // even when another spelling of it exists too (mci.tel, MCI.TEL).
+            spelled = upperCased(typed) == name ? typed : name;
         }
 
         bool cancelled = false;
-        const FileHandle file = openOrCreate(cancelled);
+        const FileHandle file = openOrCreate(spelled, name, cancelled);
         if (cancelled) {
             showTitle();
             return false;
@@ -115,8 +124,8 @@ bool runChooser() {
 
 }  // namespace
 
-int readChooserAnswer(int width) {
-    std::string typed;
+int readChooserAnswer(int width, std::string& typed) {
+    typed.clear();
     settings.controlFilePath.clear();
     for (;;) {
         drawGoOnlineBar();
@@ -130,8 +139,7 @@ int readChooserAnswer(int width) {
         } else if (key == KEY_F8) {
             announceGoingBackOnline();
         } else {
-            typed = upperCased(typed);
-            settings.controlFilePath = typed;
+            settings.controlFilePath = upperCased(typed);
             return key;
         }
     }

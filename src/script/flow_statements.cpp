@@ -33,7 +33,7 @@ void gotoStatement(const Statement& statement) {
     while (skipTo(controlFile, Keyword::LABEL, Keyword::LABEL, label)) {
         if (label.upper == target) return;
     }
-    showNotice("\tLabel \x02" + target + " \x02 not found in control file");
+    showNotice("\tLabel \x02" + target.substr(0, SHOWN_NAME_LENGTH) + " \x02 not found in control file");
     callState.proceed = false;
     stop(controlFile);
 }

@@ -1,5 +1,6 @@
 #include "script/menu_entry_field.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/help.h"
@@ -13,6 +14,16 @@
 #include "modem/version.h"
 
 namespace {
+
+// A question's field never starts so far right that it has fewer cells than
+// this (or than its width, when that is smaller) before column 69: a field
+// put after a long SAY line moves left over its end instead.
+constexpr int SHORTEST_FIELD = 10;
+
+void keepFieldInView(int width) {
+    const int cells = std::min(width == 0 ? SHORTEST_FIELD : width, SHORTEST_FIELD);
+    setPosition(screen.row, std::min<int>(screen.column, FIELD_END_COLUMN - cells));
+}
 
 // Tells the user that the next selection returns to the call left connected,
 // and keeps the note up until a key is pressed (the key is left for the field).
@@ -33,6 +44,7 @@ void announceGoingBackOnline() {
 // Help, the go-back-online note and the version line each ask again, with
 // what was typed so far as the field's default.
 int menuEntryField(std::string& buffer, std::string& destination, int width) {
+    keepFieldInView(width);
     for (;;) {
         drawMenuBar();
         callState.menuAsked = true;

@@ -4,13 +4,26 @@
 #include <cstdint>
 #include <string>
 
+#include "console/keyboard.h"
 #include "console/prompts.h"
+#include "console/screen.h"
 #include "script/menu_entry_field.h"
 #include "records/session_settings.h"
 #include "script/control_file.h"
 #include "script/statement_handlers.h"
 
 namespace {
+
+// A script may run long without asking anything (a GOTO back to its own
+// LABEL never ends). Every so many statements the screen is brought up to
+// date and the keys typed so far are looked at, so the user sees what the
+// script has shown and can end it with Esc.
+constexpr int STATEMENTS_BETWEEN_LOOKS = 256;
+
+bool escapeTyped() {
+    flushScreen();
+    return takeTypedAhead(KEY_ESC);
+}
 
 // "?" or "?n": the digits after the question mark give the field's width,
 // held like every number of the script in 16 bits.
@@ -54,7 +67,21 @@ void loadScript(FileHandle file) {
 void runScript() {
     controlFile.held.clear();
     Statement statement;
+    int sinceLook = 0;
     while (controlFile.fileCount > 0) {
+        if (++sinceLook == STATEMENTS_BETWEEN_LOOKS) {
+            sinceLook = 0;
+            if (escapeTyped()) {
+                // Like a key during a dialogue, Esc leaves the user with a
+                // call the script made; before a call, the pass ends without one.
+                if (!callState.online) {
+                    showStatus("\x03" "Canceled");
+                    callState.proceed = false;
+                }
+                stop(controlFile);
+                return;
+            }
+        }
         if (!readStatement(controlFile, statement)) {
             closeCurrentFile(controlFile);
             continue;

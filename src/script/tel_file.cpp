@@ -28,13 +28,13 @@ constexpr std::size_t KEYWORD_COLUMNS = 8;
 struct TelQuestion {
     std::string_view prompt;
     std::string_view keyword;
-    int width;                // 0: up to the end of the field area
+    int width;
     std::string_view shown;   // the default, written when Enter leaves the field empty
 };
 
 // The questions after the phone number, in the order of the file's lines.
-// The host identifier may hold 45 characters, but its question leaves room
-// for 25 before the window's divider, so its field runs to that edge.
+// The host identifier's question leaves room for fewer than its 45
+// characters before the window's divider: its field scrolls.
 constexpr TelQuestion LATER_QUESTIONS[] = {
     {"\tService name: ", "SERVIC", 39, ""},
     {"\tUser ID: ", "USER", 31, ""},
@@ -42,16 +42,24 @@ constexpr TelQuestion LATER_QUESTIONS[] = {
     {" Baud rate (300 1200 2400 4800 9600): ", "BAUD", 4, "1200"},
     {"\tSerial Port (Com1, Com2): ", "PORT", 4, "Com1"},
     {"\tNetwork (Tymnet, Telenet, Uninet, Enter=none): ", "NETWOR", 9, ""},
-    {"\tHostID (tells network who to call): ", "HOST", 0, ""},
+    {"\tHostID (tells network who to call): ", "HOST", 45, ""},
 };
 
-// The keyword, blanks up to column 9, the answer as typed, CR LF.
-void writeLine(FileHandle file, std::string_view keyword, std::string_view answer) {
+// The keyword, blanks up to column 9, the answer as typed, CR LF. False
+// when the line did not go onto the disk whole (a full disk writes short).
+bool writeLine(FileHandle file, std::string_view keyword, std::string_view answer) {
     std::string line(keyword);
     line.append(KEYWORD_COLUMNS - keyword.size(), ' ');
     line += answer;
     line += "\r\n";
-    fileDevice().write(file, line.data(), static_cast<long>(line.size()));
+    return fileDevice().write(file, line.data(), static_cast<long>(line.size())) == static_cast<long>(line.size());
+}
+
+// A file that could not be written whole is worth nothing: it is removed,
+// as when no number was given, and the user is told.
+void discardUnwritten() {
+    fileDevice().remove(settings.controlFilePath.view());
+    showNoticeWithName(UNABLE_TO_CREATE_FILE, settings.controlFilePath.view());
 }
 
 bool fileExists(std::string_view name) {
@@ -68,7 +76,8 @@ FileHandle createNamedFile() {
         const int index = firstFreeWindow();
         openMessageWindow(index, 2);
         printMessage(" Filename (Linkwell adds .tel extension): ");
-        const int key = readChooserAnswer(NAME_WIDTH);
+        std::string typed;
+        const int key = readChooserAnswer(NAME_WIDTH, typed);
         closeWindowAndBar(index);
         if (key == KEY_ESC || key == 0) return NO_FILE;
 
@@ -87,8 +96,8 @@ FileHandle createNamedFile() {
 }
 
 // The questions after the number; each answer given becomes a line. Esc
-// skips the rest.
-void askLaterQuestions(FileHandle file) {
+// skips the rest. False when a line could not be written.
+bool askLaterQuestions(FileHandle file) {
     showStatus(SKIP_STATUS);
     pushCursor();
     printAt(SERVICE_NAMES_ROW, SERVICE_NAMES_COLUMN, SERVICE_NAMES);
@@ -100,10 +109,11 @@ void askLaterQuestions(FileHandle file) {
         const int key = promptInWindow(question.prompt, answer, question.width, "");
         if (first) clearRows(SERVICE_NAMES_ROW, SERVICE_NAMES_ROW, ATTR_CURRENT);
         first = false;
-        if (key == KEY_ESC) return;
+        if (key == KEY_ESC) return true;
         if (answer.empty()) answer = question.shown;
-        if (!answer.empty()) writeLine(file, question.keyword, answer);
+        if (!answer.empty() && !writeLine(file, question.keyword, answer)) return false;
     }
+    return true;
 }
 
 }  // namespace
@@ -137,7 +147,18 @@ bool createTelFile(bool askName, FileHandle& file) {
         file = NO_FILE;
         return false;
     }
-    writeLine(file, "NUMBER", number);
-    askLaterQuestions(file);
+    if (!writeLine(file, "NUMBER", number) || !askLaterQuestions(file)) {
+        fileDevice().close(file);
+        file = NO_FILE;
+        discardUnwritten();
+        return false;
+    }
     return true;
+}
+
+bool finishTelFile(FileHandle file) {
+    // Some file systems report a failed write only when the file is closed.
+    if (fileDevice().close(file) == 0) return true;
+    discardUnwritten();
+    return false;
 }

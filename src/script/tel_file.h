@@ -18,4 +18,10 @@ bool toTelFileName(std::string& name);
 // file is already created under settings.controlFilePath. True when the file
 // holds at least its NUMBER line and is left open for writing in file; false
 // when the user gave up, with nothing left behind.
+// A line that cannot be written (a full disk) is reported, and the file is
+// removed as when no number was given.
 bool createTelFile(bool askName, FileHandle& file);
+
+// Closes a file made by createTelFile. False when the close reports that
+// the file did not reach the disk whole; it is then reported and removed.
+bool finishTelFile(FileHandle file);

@@ -37,7 +37,11 @@ def key(name):
 class Linkwell:
     """One running copy of the program in its own working directory."""
 
-    def __init__(self, args=(), rows=25, columns=80, files=None, env=None, cwd=None, utf8=True):
+    def __init__(self, args=(), rows=25, columns=80, files=None, env=None, cwd=None, utf8=True,
+                 launcher=(), binary=BINARY):
+        """launcher: a command line that starts the program, which is given
+        the program and its arguments after it (for example a shell that
+        mounts a file system first). binary: another copy of the program."""
         self.workdir = cwd or tempfile.mkdtemp(prefix="lw-e2e-")
         self._own_workdir = cwd is None
         for name, content in (files or {}).items():
@@ -50,7 +54,8 @@ class Linkwell:
         self.stream = pyte.ByteStream(self.screen)
         self.stream.use_utf8 = utf8  # a terminal that is not UTF-8 follows its character-set switches
         self.output = bytearray()  # every byte the program wrote, for what pyte does not keep
-        self.child = pexpect.spawn(os.path.abspath(BINARY), list(args), cwd=self.workdir,
+        command = list(launcher) + [os.path.abspath(binary)] + list(args)
+        self.child = pexpect.spawn(command[0], command[1:], cwd=self.workdir,
                                    env=environment, dimensions=(rows, columns))
 
     def write_file(self, name, content):

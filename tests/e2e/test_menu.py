@@ -1,6 +1,8 @@
 """The Communications Menu, help pages and .TEL files through the real program."""
 import os
 import stat
+import subprocess
+import tempfile
 import unittest
 
 from harness import Linkwell
@@ -122,6 +124,95 @@ class TelFiles(unittest.TestCase):
             lw.press("Enter")
             lw.wait_for_text("From the tel file")
             self.assertNotIn("Phone number", lw.text())
+            lw.press("Esc")
+            self.assertEqual(lw.wait_exit(), 0)
+
+    def test_long_answers_fill_their_fields(self):
+        host = "H" * 40 + "12345"  # more than the field shows: it scrolls
+        with Linkwell(files={"LINKWELL.SYS": SECTION_MENU}) as lw:
+            lw.wait_for_text("Choose ABC")
+            lw.press("F5")
+            lw.wait_for_text("Choose/Create Control File")
+            lw.type("net")
+            lw.press("Enter")
+            for prompt, answer in (("Phone number", "5551234"), ("Service name", ""), ("User ID", ""),
+                                   ("Password", ""), ("Baud rate", ""), ("Serial Port", ""),
+                                   ("Network", "Tymnet")):
+                lw.wait_for_text(prompt)
+                lw.type(answer)
+                lw.press("Enter")
+            lw.wait_for_text("HostID")
+            lw.type(host + "XYZ")  # three keys past the capacity overwrite its last place
+            lw.wait_for_text("HHHHH1234Z")
+            self.assertNotIn("H" * 40, lw.text())
+            self.assertIn("Escape", lw.row(3))
+            lw.press("Enter")
+            lw.wait_for_text("Choose ABC")
+            with open(os.path.join(lw.workdir, "NET.TEL"), "rb") as f:
+                self.assertIn(b"\r\nHOST    " + host[:44].encode() + b"Z\r\n", f.read())
+            lw.press("Esc")
+            self.assertEqual(lw.wait_exit(), 0)
+
+    def test_a_new_name_never_writes_through_a_link(self):
+        with Linkwell(files={"LINKWELL.SYS": SECTION_MENU}) as lw:
+            os.symlink("stolen.txt", os.path.join(lw.workdir, "EVIL.TEL"))
+            lw.wait_for_text("Choose ABC")
+            lw.press("F5")
+            lw.wait_for_text("Choose/Create Control File")
+            lw.type("evil")
+            lw.press("Enter")
+            # Neither opened nor made: the field is asked again, empty.
+            lw.wait_for(lambda: "extension for you:      " in lw.text(), what="an empty field again")
+            self.assertNotIn("Phone number", lw.text())
+            lw.press("Enter")  # a name through the name question is refused the same way
+            lw.wait_for_text("Filename")
+            lw.type("evil")
+            lw.press("Enter")
+            lw.wait_for_text("Couldn't find file: EVIL.TEL")
+            lw.press("Esc")
+            lw.wait_for_text("Choose ABC")
+            self.assertFalse(os.path.lexists(os.path.join(lw.workdir, "stolen.txt")))
+            lw.press("Esc")
+            self.assertEqual(lw.wait_exit(), 0)
+
+    def test_the_spelling_typed_as_listed_picks_that_file(self):
+        files = {"LINKWELL.SYS": SECTION_MENU,
+                 "mci.tel": "SAY The lower-case file\r\nHOLD ?4\r\n",
+                 "MCI.TEL": "SAY The upper-case file\r\nHOLD ?4\r\n"}
+        for typed, shown in (("mci.tel", "The lower-case file"), ("mci", "The upper-case file")):
+            with self.subTest(typed=typed), Linkwell(files=files) as lw:
+                lw.wait_for_text("Choose ABC")
+                lw.press("F5")
+                lw.wait_for_text("Choose/Create Control File")
+                lw.type(typed)
+                lw.press("Enter")
+                lw.wait_for_text(shown)
+                lw.press("Esc")
+                self.assertEqual(lw.wait_exit(), 0)
+
+    def test_a_full_disk_leaves_no_half_made_file(self):
+        # The program runs in a directory on a one-page file system that a
+        # filler has used up: the new file is created, its lines do not fit.
+        mount = 'mount -t tmpfs -o size=4k tmpfs "$PWD" && cd "$PWD" || exit 99; ' \
+                'head -c 8192 /dev/zero > FILLER 2>/dev/null; exec "$@"'
+        launcher = ["unshare", "-rm", "sh", "-c", mount, "sh"]
+        with tempfile.TemporaryDirectory(prefix="lw-e2e-") as probe:
+            if subprocess.call(launcher + ["true"], cwd=probe, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL) != 0:
+                self.skipTest("no small file system can be mounted here")
+        with Linkwell(launcher=launcher) as lw:  # the sample menu from the data directory
+            lw.wait_for_text("Linkwell Communications Menu")
+            for attempt in range(2):
+                lw.press("F5")
+                lw.wait_for_text("Choose/Create Control File")
+                lw.type("full")
+                lw.press("Enter")
+                lw.wait_for_text("Phone number")
+                lw.type("5551234")
+                lw.press("Enter")
+                lw.wait_for_text("Unable to create file FULL.TEL")
+                lw.press("Esc")
+                lw.wait_for_text("Linkwell Communications Menu")
             lw.press("Esc")
             self.assertEqual(lw.wait_exit(), 0)
 

@@ -35,6 +35,23 @@ public:
     Texts statuses;
 };
 
+// A fresh working directory, left again (and removed) however the test ends.
+struct WorkingDirectory {
+    fs::path previous = fs::current_path();
+    fs::path root = fs::temp_directory_path() / ("lw-tel-" + std::to_string(std::random_device()()));
+    WorkingDirectory() {
+        fs::create_directories(root);
+        fs::current_path(root);
+    }
+    ~WorkingDirectory() {
+        fs::current_path(previous);
+        fs::remove_all(root);
+    }
+    void write(const std::string& name, const std::string& content) const {
+        std::ofstream(root / name, std::ios::binary) << content;
+    }
+};
+
 class CommunicationsMenuTest : public ChooserFixture {
 protected:
     void startAgain() {
@@ -292,19 +309,7 @@ TEST_F(CommunicationsMenuTest, NextPassOpensTheMainControlFileAgain) {
 
 // .TEL files hold a password in the clear: only their owner may read them.
 TEST_F(CommunicationsMenuTest, TelFilesOnDiskAreForTheirOwnerOnly) {
-    // A fresh working directory, left again (and removed) however the test ends.
-    struct TemporaryDirectory {
-        fs::path previous = fs::current_path();
-        fs::path root = fs::temp_directory_path() / ("lw-tel-" + std::to_string(std::random_device()()));
-        TemporaryDirectory() {
-            fs::create_directories(root);
-            fs::current_path(root);
-        }
-        ~TemporaryDirectory() {
-            fs::current_path(previous);
-            fs::remove_all(root);
-        }
-    } directory;
+    WorkingDirectory directory;
     const fs::path& root = directory.root;
     PosixFiles disk((root / "data").string());
     setFileDevice(&disk);
@@ -327,6 +332,72 @@ TEST_F(CommunicationsMenuTest, TelFilesOnDiskAreForTheirOwnerOnly) {
     }
 
     setFileDevice(&files);
+}
+
+// With two spellings of one name on disk, the one typed exactly as the list
+// shows it is chosen; any other spelling finds the upper-case file.
+TEST_F(CommunicationsMenuTest, AnExactSpellingOnDiskWins) {
+    WorkingDirectory directory;
+    directory.write("mci.tel", "SAY lower\r\n");
+    directory.write("MCI.TEL", "SAY upper\r\n");
+    PosixFiles disk((directory.root / "data").string());
+    setFileDevice(&disk);
+
+    struct Case {
+        const char* typed;
+        const char* said;
+    };
+    for (const Case& c : {Case{"mci.tel\r", "lower"}, Case{"MCI.TEL\r", "upper"}, Case{"mci\r", "upper"},
+                          Case{"Mci.Tel\r", "upper"}}) {
+        SCOPED_TRACE(c.typed);
+        startAgain();
+        user.press(c.typed);
+        ASSERT_TRUE(chooseTelFile());
+        runScript();
+        EXPECT_EQ(textArea(), Texts{c.said});
+    }
+    setFileDevice(&files);
+}
+
+// A link where the new file would go, a pipe or a device under the name:
+// nothing is read from it or written through it, and the name is asked again.
+TEST_F(CommunicationsMenuTest, WhatIsNotAnOrdinaryFileIsNeitherUsedNorReplaced) {
+    WorkingDirectory directory;
+    fs::create_symlink(directory.root / "stolen.txt", directory.root / "LINK.TEL");
+    ASSERT_EQ(::mkfifo((directory.root / "PIPE.TEL").c_str(), 0600), 0);
+    fs::create_directories(directory.root / "DIR.TEL");
+    PosixFiles disk((directory.root / "data").string());
+    setFileDevice(&disk);
+
+    for (const char* typed : {"link\r", "pipe\r", "dir\r"}) {
+        SCOPED_TRACE(typed);
+        startAgain();
+        user.press(typed);
+        user.press({KEY_ESC});
+        EXPECT_FALSE(chooseTelFile());
+        EXPECT_TRUE(callState.exitRequested) << "the Esc was read by the field asked again";
+        EXPECT_TRUE(asked().empty()) << "no questions";
+    }
+    EXPECT_FALSE(fs::exists(directory.root / "stolen.txt"));
+    EXPECT_TRUE(fs::is_fifo(directory.root / "PIPE.TEL"));
+    setFileDevice(&files);
+}
+
+// A full disk while the questions are answered: the user is told, the file
+// is gone and the pass ends as when no number is given.
+TEST_F(CommunicationsMenuTest, AFullDiskLeavesNoTelFile) {
+    for (const char* typed : {"ibm\r555\r\x1B", "\ribm\r555\r\x1B"}) {
+        SCOPED_TRACE(typed);
+        startAgain();
+        files.diskFree = 4;
+        user.press(typed);
+        EXPECT_FALSE(chooseTelFile());
+        EXPECT_FALSE(callState.exitRequested);
+        EXPECT_EQ(files.files.count("IBM.TEL"), 0u);
+        EXPECT_EQ(loadedScript(), "");
+        EXPECT_TRUE(wasTold("Unable to create file IBM.TEL"));
+    }
+    files.diskFree = -1;
 }
 
 }  // namespace

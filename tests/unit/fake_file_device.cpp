@@ -11,8 +11,8 @@ FileHandle FakeFileDevice::open(std::string_view name, OpenMode) {
     return nextHandle_++;
 }
 
-FileHandle FakeFileDevice::create(std::string_view name, bool) {
-    if (createFails || refused.count(std::string(name)))
+FileHandle FakeFileDevice::create(std::string_view name, bool ownerOnly) {
+    if (createFails || refused.count(std::string(name)) || (ownerOnly && files.count(std::string(name))))
         return NO_FILE;
     created.emplace_back(name);
     files[std::string(name)].clear();
@@ -69,7 +69,7 @@ long FakeFileDevice::seek(FileHandle file, long offset, SeekFrom from) {
 }
 
 int FakeFileDevice::close(FileHandle file) {
-    return handles_.erase(file) ? 0 : -1;
+    return handles_.erase(file) && !closeFails ? 0 : -1;
 }
 
 int FakeFileDevice::remove(std::string_view name) {

@@ -35,6 +35,8 @@ public:
     long diskFree = -1;  // bytes the disk can still take; -1 for no limit
     int writeCalls = 0;
     std::function<void()> duringWrite;
+    // close still closes, but reports a failure (a write lost on the way).
+    bool closeFails = false;
 
     FileHandle open(std::string_view name, OpenMode mode) override;
     FileHandle create(std::string_view name, bool ownerOnly) override;

@@ -231,33 +231,34 @@ TEST_F(FileSearchTest, OpenToSendOpensOrSaysItCouldNotFindTheFile) {
         << keys.seen[0].text(3);
 }
 
-TEST_F(FileSearchTest, CreateToReceiveAsksBeforeReplacingAFile) {
+TEST_F(FileSearchTest, CreateToReceiveAsksBeforeAFileIsToBeReplaced) {
     files.files["OLD.BIN"] = "keep me";
     keys.script({'n'});
-    EXPECT_EQ(createToReceive("OLD.BIN"), NO_FILE);
-    EXPECT_EQ(files.files["OLD.BIN"], "keep me");
+    EXPECT_EQ(createToReceive("OLD.BIN", "OLD.$$$"), NO_FILE);
+    EXPECT_TRUE(files.created.empty());
     ASSERT_FALSE(keys.seen.empty());
     EXPECT_NE(keys.seen[0].text(3).find("OLD.BIN already exists.  Overwrite?"), std::string::npos)
         << keys.seen[0].text(3);
 
+    // The old file stays until the caller puts the received one in its place.
     keys.script({'y'});
-    FileHandle handle = createToReceive("OLD.BIN");
-    EXPECT_EQ(files.nameOf(handle), "OLD.BIN");
-    EXPECT_EQ(files.files["OLD.BIN"], "");
+    FileHandle handle = createToReceive("OLD.BIN", "OLD.$$$");
+    EXPECT_EQ(files.nameOf(handle), "OLD.$$$");
+    EXPECT_EQ(files.files["OLD.BIN"], "keep me");
     EXPECT_EQ(files.openCount(), 1);  // the probe was closed again
 }
 
 TEST_F(FileSearchTest, CreateToReceiveMakesANewFileWithoutAsking) {
-    FileHandle handle = createToReceive("NEW.BIN");
-    EXPECT_EQ(files.nameOf(handle), "NEW.BIN");
-    EXPECT_EQ(files.created, (Names{"NEW.BIN"}));
+    FileHandle handle = createToReceive("NEW.BIN", "NEW.$$$");
+    EXPECT_EQ(files.nameOf(handle), "NEW.$$$");
+    EXPECT_EQ(files.created, (Names{"NEW.$$$"}));
     EXPECT_TRUE(keys.seen.empty());
 }
 
 TEST_F(FileSearchTest, CreateToReceiveReportsAFileThatCannotBeCreated) {
     files.createFails = true;
     keys.script({KEY_ESC});
-    EXPECT_EQ(createToReceive("NEW.BIN"), NO_FILE);
+    EXPECT_EQ(createToReceive("NEW.BIN", "NEW.$$$"), NO_FILE);
     ASSERT_EQ(keys.seen.size(), 1u);
     EXPECT_NE(keys.seen[0].text(3).find("       Unable to create file NEW.BIN"), std::string::npos)
         << keys.seen[0].text(3);

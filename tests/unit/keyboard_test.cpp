@@ -66,6 +66,23 @@ TEST_F(KeyboardTest, PollKeyConsumesAnyWaitingKey) {
     EXPECT_EQ(keys.waitCalls(), 0) << "pollKey never waits";
 }
 
+TEST_F(KeyboardTest, TakeTypedAheadFindsAKeyAndKeepsTheOthersInOrder) {
+    keys.script({'a', 'b'});
+    EXPECT_FALSE(takeTypedAhead(KEY_ESC));
+    EXPECT_TRUE(keyWaiting());
+    idleWait(-1);  // keys are waiting: no sleep
+    EXPECT_EQ(getKey(), 'a');
+    EXPECT_EQ(getKey(), 'b');
+
+    keys.script({'x', KEY_ESC, KEY_F1, 'y'});
+    EXPECT_TRUE(takeTypedAhead(KEY_ESC)) << "the Esc and what was typed before it are taken";
+    EXPECT_EQ(getKey(), KEY_F1);
+    EXPECT_EQ(getKey(), 'y');
+    EXPECT_FALSE(keyWaiting());
+    EXPECT_FALSE(takeTypedAhead(KEY_ESC));
+    EXPECT_EQ(keys.waitCalls(), 0);
+}
+
 TEST(IsExitKey, EnterAndEscAlwaysEndOthersByTheList) {
     struct Case {
         KeyCode key;

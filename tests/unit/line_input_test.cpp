@@ -172,4 +172,49 @@ TEST_F(LineInputTest, CommandLineInputStartsEmptyAndKeepsToTheLimit) {
     EXPECT_NE(attributeAt(20, 69), attributes.slot[ATTR_FIELD]);
 }
 
+// A field that holds more than the room before column 69 shows the end of
+// what is typed, and never paints past that column.
+TEST_F(LineInputTest, AFieldWiderThanItsRoomScrolls) {
+    struct Case {
+        const char* what;
+        std::string initial;
+        std::string keys;
+        std::string buffer;
+        std::string field;  // columns 60..68 afterwards
+        int cursor;         // column of the cursor afterwards
+    } cases[] = {
+        {"short text stays put", "", "abc", "abc", "abc      ", 63},
+        {"longer text scrolls", "", "abcdefghijkl", "abcdefghijkl", "efghijkl ", 68},
+        {"backspace scrolls back", "", "abcdefghijkl\b\b\b\b", "abcdefgh", "abcdefgh ", 68},
+        {"a full field overwrites its last character", "", "abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnoz",
+         "hijklmnoz", 68},
+        {"a long default shows its start until a key is typed", "0123456789AB", "", "0123456789AB",
+         "012345678", 60},
+        {"the first key replaces the default", "0123456789AB", "x", "x", "x        ", 61},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart(true);
+        keys.script(c.keys + "\r");
+        std::string buffer = c.initial;
+        setPosition(10, 60);
+
+        EXPECT_EQ(lineInput(buffer, 16, ""), KEY_ENTER);
+        EXPECT_EQ(buffer, c.buffer);
+        EXPECT_EQ(shown(10, 60, 9), c.field);
+        EXPECT_EQ(screen.hardwareColumn, c.cursor);
+        EXPECT_EQ(attributeAt(10, 68), attributes.slot[ATTR_FIELD]);
+        EXPECT_NE(attributeAt(10, 69), attributes.slot[ATTR_FIELD]) << "nothing painted past column 68";
+    }
+}
+
+TEST_F(LineInputTest, AFieldThatFitsItsRoomDoesNotScroll) {
+    keys.script("abcdefghijkl\r");
+    std::string buffer;
+    setPosition(10, 60);
+    EXPECT_EQ(lineInput(buffer, 9, ""), KEY_ENTER);
+    EXPECT_EQ(buffer, "abcdefghl");
+    EXPECT_EQ(shown(10, 60, 9), "abcdefghl");
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "program_test.h"
 
 #include <cerrno>
@@ -127,16 +130,30 @@ TEST_F(PosixFilesTest, QP5IsTheDataDirectory) {
     EXPECT_EQ(contentsOf(files, "QP5X\\LINKWELL.SYS"), "elsewhere");
 }
 
-TEST_F(PosixFilesTest, DataBesideTheExecutableWinsOverTheInstalledDirectory) {
+TEST_F(PosixFilesTest, DataIsFoundBesideTheExecutableThenFromItThenWhereConfigured) {
     fs::create_directories(root / "build" / "data");
     const std::string builtProgram = (root / "build" / "linkwell").string();
-    const std::string installedProgram = (root / "bin" / "linkwell").string();
-    const std::string installed = (root / "share" / "linkwell").string();
+    const std::string installedProgram = (root / "usr" / "bin" / "linkwell").string();
+    const std::string movedProgram = (root / "opt" / "bin" / "linkwell").string();
+    const std::string configured = (root / "usr" / "share" / "linkwell").string();
+    const std::string fromBinary = "../share/linkwell";
+    fs::create_directories(root / "usr" / "bin");
+    fs::create_directories(root / "opt" / "bin");
 
-    EXPECT_EQ(chooseDataDirectory(installed, builtProgram), installed) << "empty build data";
+    EXPECT_EQ(chooseDataDirectory(configured, fromBinary, builtProgram), configured) << "empty build data";
     writeFile(root / "build" / "data" / "LINKWELL.SYS", "menu");
-    EXPECT_EQ(chooseDataDirectory(installed, builtProgram), (root / "build" / "data").string());
-    EXPECT_EQ(chooseDataDirectory(installed, installedProgram), installed);
+    EXPECT_EQ(chooseDataDirectory(configured, fromBinary, builtProgram), (root / "build" / "data").string());
+
+    fs::create_directories(root / "usr" / "share" / "linkwell");
+    writeFile(root / "usr" / "share" / "linkwell" / "LINKWELL.SYS", "menu");
+    EXPECT_EQ(fs::canonical(chooseDataDirectory(configured, fromBinary, installedProgram)), fs::canonical(configured));
+
+    // Installed under another prefix: its own data, not the configured one.
+    EXPECT_EQ(chooseDataDirectory(configured, fromBinary, movedProgram), configured) << "nothing there yet";
+    fs::create_directories(root / "opt" / "share" / "linkwell");
+    writeFile(root / "opt" / "share" / "linkwell" / "LINKWELL.SYS", "menu");
+    EXPECT_EQ(fs::canonical(chooseDataDirectory(configured, fromBinary, movedProgram)),
+              fs::canonical(root / "opt" / "share" / "linkwell"));
 }
 
 TEST_F(PosixFilesTest, CreateReplacesAFileSpelledInAnotherCase) {
@@ -154,18 +171,41 @@ TEST_F(PosixFilesTest, CreateReplacesAFileSpelledInAnotherCase) {
     EXPECT_TRUE(fs::exists(root / "sub" / "FRESH.LOG"));
 }
 
-TEST_F(PosixFilesTest, OwnerOnlyFilesAreReadableByTheirOwnerAlone) {
+TEST_F(PosixFilesTest, OwnerOnlyFilesAreMadeNewAndReadableByTheirOwnerAlone) {
+    PosixFiles files("");
+    FileHandle file = files.create("NEW.TEL", true);
+    ASSERT_GE(file, 0);
+    EXPECT_EQ(files.write(file, "secret", 6), 6);
+    files.close(file);
+    EXPECT_EQ(fs::status(root / "NEW.TEL").permissions(), fs::perms(0600));
+
+    // Whatever stands under the name already is left alone: a file in any
+    // case, or a link, even one that leads nowhere yet.
     writeFile(root / "OLD.TEL", "open to all");
     fs::permissions(root / "OLD.TEL", fs::perms(0644));
+    fs::create_symlink(root / "stolen.txt", root / "LINK.TEL");
+    for (const std::string& name : Names{"NEW.TEL", "old.tel", "LINK.TEL", "link.tel"})
+        EXPECT_EQ(files.create(name, true), NO_FILE) << name;
+    EXPECT_EQ(readFile(root / "OLD.TEL"), "open to all");
+    EXPECT_EQ(fs::status(root / "OLD.TEL").permissions(), fs::perms(0644));
+    EXPECT_EQ(readFile(root / "NEW.TEL"), "secret");
+    EXPECT_FALSE(fs::exists(root / "stolen.txt"));
+}
+
+// Pipes and devices would block the program or feed it without end.
+TEST_F(PosixFilesTest, OnlyOrdinaryFilesOpen) {
+    ASSERT_EQ(::mkfifo((root / "PIPE.SYS").c_str(), 0600), 0);
+    fs::create_directories(root / "DIR.SYS");
     PosixFiles files("");
-    for (const std::string& name : Names{"NEW.TEL", "old.tel"}) {
-        FileHandle file = files.create(name, true);
-        ASSERT_GE(file, 0) << name;
-        files.close(file);
+    for (const std::string& name : Names{"PIPE.SYS", "pipe.sys", "DIR.SYS", "/DEV/ZERO", "/dev/null", "/dev/tty"}) {
+        EXPECT_EQ(files.open(name, OpenMode::READ), NO_FILE) << name;
+        EXPECT_EQ(files.open(name, OpenMode::WRITE), NO_FILE) << name;
+        EXPECT_EQ(files.open(name, OpenMode::READ_WRITE), NO_FILE) << name;
+        EXPECT_EQ(files.create(name, false), NO_FILE) << name;
+        EXPECT_EQ(files.create(name, true), NO_FILE) << name;
     }
-    EXPECT_EQ(fs::status(root / "NEW.TEL").permissions(), fs::perms(0600));
-    EXPECT_EQ(fs::status(root / "OLD.TEL").permissions(), fs::perms(0600));
-    EXPECT_EQ(readFile(root / "OLD.TEL"), "");
+    EXPECT_TRUE(fs::is_fifo(root / "PIPE.SYS"));
+    EXPECT_TRUE(keys.seen.empty()) << "no device band";
 }
 
 TEST_F(PosixFilesTest, ReadsWritesAndSeeksBinaryData) {
@@ -277,7 +317,8 @@ TEST_F(PosixFilesTest, AFullDiskIsAShortWriteWithoutTheBand) {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     PosixFiles files("");
-    FileHandle file = files.open("/dev/full", OpenMode::WRITE);
+    // Devices do not open as files; the device is taken here for a disk that is full.
+    FileHandle file = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(file, 0);
     EXPECT_EQ(files.write(file, "abc", 3), 0);
     files.close(file);

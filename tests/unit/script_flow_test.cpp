@@ -122,6 +122,18 @@ TEST_F(ScriptFlowTest, GotoToNowhereShowsANoticeAndEndsThePassWithoutACall) {
     EXPECT_EQ(said(), (Lines{"before"}));
 }
 
+TEST_F(ScriptFlowTest, ALongMissingLabelIsCutToThirtyCharactersInItsNotice) {
+    const std::string label = std::string(28, 'L') + "XYZ" + std::string(30, 'Q');
+    files.files["MAIN.SYS"] = "GOTO " + label + "\n";
+    keys.script({KEY_ESC});
+    keys.keyWaitingAfter(1);
+    captureScreenAtNextWait();
+    run("MAIN.SYS");
+    const std::string row = atWait.substr(3 * (SCREEN_COLUMNS + 1), SCREEN_COLUMNS);
+    EXPECT_NE(row.find("Label " + label.substr(0, 30) + "  not found in control file"), std::string::npos) << row;
+    EXPECT_EQ(row.substr(71), " Escape \xB3") << "the Esc box is whole";
+}
+
 TEST_F(ScriptFlowTest, GotoFromAnIncludedFileSearchesThatFileOnly) {
     files.files["MAIN.SYS"] = "INCLUD SUB.SYS\nLABEL HOME\nSAY home\n";
     files.files["SUB.SYS"] = "GOTO HOME\n";
@@ -224,6 +236,72 @@ TEST_F(ScriptFlowTest, QuestionWidthComesFromTheDigits) {
     keys.script("abcdef\r");
     run("MAIN.SYS");
     EXPECT_EQ(controlFile.held.str(), "ABF") << "a full three-character field keeps overwriting its last character";
+}
+
+TEST_F(ScriptFlowTest, EscEndsAScriptThatLoopsWithoutAQuestion) {
+    files.files["MAIN.SYS"] = "SAY looping\nLABEL A\nHOLD A\nGOTO A\n";
+    keys.script({'x', KEY_ESC, KEY_F1});
+    run("MAIN.SYS");
+    EXPECT_NE(video.text(2).find("looping"), std::string::npos) << "the screen was shown while the script ran";
+    EXPECT_FALSE(callState.proceed) << "no call follows";
+    EXPECT_FALSE(callState.exitRequested) << "the pass ends, not the program";
+    flushScreen();
+    EXPECT_EQ(trimmed(video.text(0)), "Canceled");
+    EXPECT_EQ(getKey(), KEY_F1) << "keys typed after the Esc stay";
+}
+
+TEST_F(ScriptFlowTest, EscLeavesTheUserWithTheCallOfALoopingScript) {
+    files.files["MAIN.SYS"] = "LABEL A\nGOTO A\n";
+    callState.online = true;
+    showStatus("the call");
+    keys.script({KEY_ESC});
+    run("MAIN.SYS");
+    EXPECT_TRUE(callState.proceed) << "the online session follows";
+    flushScreen();
+    EXPECT_EQ(trimmed(video.text(0)), "the call");
+}
+
+TEST_F(ScriptFlowTest, KeysTypedWhileALongScriptRunsReachItsQuestion) {
+    std::string script;
+    for (int i = 0; i < 1000; ++i) script += "HOLD X\n";
+    files.files["MAIN.SYS"] = script + "HOLD ?3\n";
+    keys.script("cis\r");
+    run("MAIN.SYS");
+    EXPECT_EQ(controlFile.held.str(), "CIS");
+    EXPECT_TRUE(callState.proceed);
+}
+
+// After a long SAY line a question's field moves left, so that what is
+// typed stays in it.
+TEST_F(ScriptFlowTest, AQuestionFarRightKeepsItsField) {
+    struct Case {
+        const char* question;
+        const char* typed;
+        const char* held;
+        int fieldStart;
+    };
+    const Case cases[] = {
+        {"HOLD ?", "cisco\r", "CISCO", 59},
+        {"HOLD ?", "abcdefghijkl\r", "ABCDEFGHIL", 59},  // ten places, the last overwritten
+        {"HOLD ?3", "cisco\r", "CIO", 66},
+        {"HOLD ?20", "abcdefghijklmnop\r", "ABCDEFGHIJKLMNOP", 59},  // shows ten, scrolls
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        files.files["MAIN.SYS"] = "SAY " + std::string(72, 'x') + "\n" + c.question + "\n";
+        keys.script(c.typed);
+        int fieldStart = -1;
+        keys.onWait = [&](int) {
+            if (fieldStart < 0) fieldStart = video.cursorColumn();
+        };
+        keys.keyWaitingAfter(1);
+        run("MAIN.SYS");
+        EXPECT_EQ(controlFile.held.str(), c.held);
+        EXPECT_EQ(fieldStart, c.fieldStart);
+        keys.onWait = nullptr;
+        clearArea();
+        moveCursor(screen.regionTop, 0);
+    }
 }
 
 TEST_F(ScriptFlowTest, SayHighlightsBetweenBarsFromColumnFour) {

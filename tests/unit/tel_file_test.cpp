@@ -17,6 +17,7 @@ protected:
     // Answers the questions for a file the chooser has already created.
     bool answer(const std::string& typed) {
         settings.controlFilePath = "NEW.TEL";
+        files.files.erase("NEW.TEL");
         file = files.create("NEW.TEL", true);
         user.press(typed);
         const bool made = createTelFile(false, file);
@@ -97,6 +98,44 @@ TEST_F(TelFileTest, NoNumberLeavesNoFileBehind) {
     }
 }
 
+// A full disk: whatever line fails to go on whole, the user is told and the
+// file is gone, as when no number is given.
+TEST_F(TelFileTest, ALineThatDoesNotFitLeavesNoFileBehind) {
+    struct Case {
+        long space;
+        std::string typed;  // up to the line that does not fit, then Esc for the notice
+    };
+    const Case cases[] = {
+        {0, "555-1234\r\x1B"},
+        {17, "555-1234\r\x1B"},                          // NUMBER needs 18 bytes
+        {40, "555-1234\rMCI\rjoe\r\x1B"},               // USER reaches byte 44
+        {63, "555-1234\rMCI\rjoe\rsecret\r\r\x1B"},      // BAUD, the default written
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.space);
+        files.diskFree = c.space;
+        EXPECT_FALSE(answer(c.typed));
+        EXPECT_EQ(file, NO_FILE);
+        EXPECT_EQ(files.files.count("NEW.TEL"), 0u);
+        EXPECT_EQ(files.openCount(), 0);
+        EXPECT_TRUE(wasTold("Unable to create file NEW.TEL"));
+        EXPECT_TRUE(user.pending.empty()) << "keys left unread";
+        user.shownRows.clear();
+    }
+    files.diskFree = -1;
+}
+
+TEST_F(TelFileTest, AFileThatFailsAtItsCloseIsRemovedToo) {
+    settings.controlFilePath = "NEW.TEL";
+    file = files.create("NEW.TEL", true);
+    files.closeFails = true;
+    user.press("\x1B");
+    EXPECT_FALSE(finishTelFile(file));
+    files.closeFails = false;
+    EXPECT_EQ(files.files.count("NEW.TEL"), 0u);
+    EXPECT_TRUE(wasTold("Unable to create file NEW.TEL"));
+}
+
 struct CapacityCase {
     const char* question;
     std::string before;  // answers that reach the question
@@ -116,8 +155,8 @@ TEST_F(TelFileTest, AnswersAreCutToTheirFields) {
         {"baud", "9\r\r\r\r", "BAUD    ", 4},
         {"port", "9\r\r\r\r\r", "PORT    ", 4},
         {"network", "9\r\r\r\r\r\r", "NETWOR  ", 9},
-        // Its question leaves 25 columns before the window's divider.
-        {"host", "9\r\r\r\r\r\r\r", "HOST    ", 25},
+        // Its field shows fewer and scrolls.
+        {"host", "9\r\r\r\r\r\r\r", "HOST    ", 45},
     };
     for (const CapacityCase& c : cases) {
         SCOPED_TRACE(c.question);

@@ -1,0 +1,104 @@
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "modem/modem_layer.h"
+#include "records/session_settings.h"
+#include "serial/serial_port.h"
+
+namespace {
+
+constexpr std::uint8_t CARET = '^';
+constexpr std::uint8_t BACKSLASH = '\\';
+constexpr std::uint8_t PROMPT_POINT = '|';
+constexpr std::uint8_t CR = 0x0D;
+constexpr std::uint8_t TAB = 0x09;
+constexpr std::uint8_t BLANK = 0x20;
+constexpr std::uint8_t CONTROL_MASK = 0x1F;
+constexpr int TAB_WIDTH = 8;
+constexpr std::uint16_t BACKSLASH_D_PAUSE = 100;
+constexpr std::uint16_t SLOW_PAUSE = 15;
+constexpr std::size_t SLOW_QUICK_BYTES = 4;  // these go with one pause each, the rest with two
+
+}  // namespace
+
+void sendString(std::string_view text) {
+    modemLayer.noCrAfterString = false;
+    bool caret = false;
+    bool backslash = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto ch = static_cast<std::uint8_t>(text[i]);
+        if (ch == CARET) {
+            if (i + 1 == text.size()) {
+                modemLayer.noCrAfterString = true;
+                break;
+            }
+            if (!caret) {
+                caret = true;
+                continue;
+            }
+        }
+        if (caret && ch != CARET) ch &= CONTROL_MASK;
+        if (ch == BACKSLASH && !backslash) {
+            backslash = true;
+            continue;
+        }
+        if (backslash && ch == 'd') {
+            (void)delay(BACKSLASH_D_PAUSE);
+            backslash = false;
+            continue;
+        }
+        sendByte(ch);
+        if (modemLayer.paceDelay != 0) (void)delay(modemLayer.paceDelay);
+        caret = false;
+        backslash = false;
+    }
+    modemLayer.paceDelay = 0;
+}
+
+void sendCommand(std::string_view text) {
+    sendString(text);
+    if (!modemLayer.noCrAfterString) sendByte(CR);
+}
+
+void sendRaw(std::string_view text) {
+    for (char ch : text) sendByte(static_cast<std::uint8_t>(ch));
+}
+
+void sendSlowly(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        sendByteNow(static_cast<std::uint8_t>(text[i]));
+        (void)delay(SLOW_PAUSE);
+        if (i >= SLOW_QUICK_BYTES) (void)delay(SLOW_PAUSE);
+    }
+}
+
+void sendTyped(std::uint8_t character) {
+    if (character != TAB) {
+        sendByte(character);
+    } else if (settings.halfDuplex) {
+        const int blanks = TAB_WIDTH - screen.column % TAB_WIDTH;
+        for (int i = 0; i < blanks; ++i) sendByte(BLANK);
+    } else if (settings.service == ServiceType::RCA) {
+        sendByte(BLANK);
+    } else {
+        sendByte(TAB);
+    }
+}
+
+void sendLogon(std::string_view text) {
+    bool caret = false;
+    for (char c : text) {
+        auto ch = static_cast<std::uint8_t>(c);
+        if (ch == CARET && !caret) {
+            caret = true;
+            continue;
+        }
+        if (caret && ch != CARET) ch &= CONTROL_MASK;
+        caret = false;
+        const bool promptPoint = ch == PROMPT_POINT;
+        if (promptPoint) ch = CR;
+        sendTyped(ch);
+        if (settings.halfDuplex && callState.rxDisplayOn) echoChar(ch, true);
+        if (promptPoint && waitForPrompt(settings.promptChars) == PROMPT_KEY) return;
+    }
+    sendByte(CR);
+}

@@ -1,0 +1,220 @@
+#include "transfer/xmodem_transfer.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "program_test.h"
+
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "records/session_settings.h"
+#include "transfer/xmodem_frame.h"
+#include "fake_file_device.h"
+#include "scripted_user.h"
+
+namespace {
+
+constexpr char ACK = '\x06';
+constexpr char NAK = '\x15';
+constexpr char EOT = '\x04';
+
+// The far end of the line: what we send reaches `heard`, and a reply rule
+// may queue bytes for us to receive. The status line is noted at every send.
+struct ScriptedRemote : TransferLine {
+    std::deque<std::uint8_t> incoming;
+    std::string heard;
+    std::function<void(std::string_view)> reply;
+    std::vector<std::string> statusLines;
+
+    void send(std::string_view bytes) override {
+        heard += bytes;
+        std::string status;
+        for (int column = 0; column < SCREEN_COLUMNS; ++column)
+            status.push_back(static_cast<char>(cellAt(STATUS_ROW, column) & 0xFF));
+        statusLines.push_back(status);
+        if (reply) reply(bytes);
+    }
+    bool showed(std::string_view text) const {
+        for (const std::string& status : statusLines)
+            if (status.find(text) != std::string::npos) return true;
+        return false;
+    }
+    bool receive(std::uint8_t& byte) override {
+        if (incoming.empty()) return false;
+        byte = incoming.front();
+        incoming.pop_front();
+        return true;
+    }
+    void queue(std::string_view bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
+};
+
+XmodemBlock blockFrom(std::string_view data) {
+    XmodemBlock block;
+    block.fill(XMODEM_PAD);
+    std::copy(data.begin(), data.end(), block.begin());
+    return block;
+}
+
+class XmodemTransferTest : public ProgramTest {
+protected:
+    ScriptedUser user;
+    FakeFileDevice files;
+    ScriptedRemote remote;
+
+    void SetUp() override {
+        ProgramTest::SetUp();
+        user.install();
+        setFileDevice(&files);
+        callState.online = true;
+        callState.callConnected = true;
+        callState.keySet = 1;
+    }
+    void TearDown() override {
+        user.uninstall();
+        ProgramTest::TearDown();
+    }
+
+    // The remote sends `blocks` the way a sender does: on our first request,
+    // and again on every NAK; `damage` changes the first sending of a frame.
+    // The user closes the final notice once the remote has sent EOT.
+    void remoteSends(std::vector<std::string> blocks, std::function<void(std::size_t, std::string&)> damage = {}) {
+        std::vector<bool> damaged(blocks.size());
+        remote.reply = [this, blocks = std::move(blocks), damage, damaged = std::move(damaged),
+                        next = std::size_t{0}, crc = false, started = false](std::string_view sent) mutable {
+            const char answer = sent.back();
+            if (next == blocks.size()) return;  // EOT has gone out
+            if (!started) {
+                if (answer != 'C' && answer != NAK) return;
+                started = true;
+                crc = answer == 'C';
+            } else if (answer == ACK) {
+                ++next;
+            } else if (answer != NAK) {
+                return;
+            }
+            if (next == blocks.size()) {
+                remote.queue(std::string(1, EOT));
+                user.press({KEY_ESC});
+                return;
+            }
+            std::string frame = xmodemFrame(static_cast<std::uint8_t>(next + 1), blockFrom(blocks[next]), crc);
+            if (damage && !damaged[next]) {
+                damaged[next] = true;
+                damage(next, frame);
+            }
+            remote.queue(frame);
+        };
+    }
+
+    // The remote receives the way a receiver does, asking with 'C'; the user
+    // closes the final notice.
+    void remoteReceives() {
+        remote.queue("C");
+        remote.reply = [this](std::string_view sent) {
+            if (sent.size() == 133) {
+                received.append(sent.substr(3, 128));
+                remote.queue(std::string(1, ACK));
+            } else if (sent == std::string(1, EOT)) {
+                remote.queue(std::string(1, ACK));
+                user.press({KEY_ESC});
+            }
+        };
+    }
+
+    std::string received;
+};
+
+TEST_F(XmodemTransferTest, ReceivedFileTakesItsNameWhenTheTransferCompletes) {
+    files.files["GOT.BIN"] = "old contents";
+    remoteSends({std::string(128, 'a'), "tail"});
+    user.press("got.bin\r");
+    user.press("y");  // replace the old file
+    xmodemTransfer(XmodemDirection::RECEIVE, remote);
+
+    EXPECT_EQ(files.files["GOT.BIN"], std::string(128, 'a') + "tail" + std::string(124, '\x1a'));
+    EXPECT_EQ(files.files.count("GOT.$$$"), 0u);
+    EXPECT_EQ(files.openCount(), 0);
+    EXPECT_EQ(remote.heard.substr(0, 1), "\x15");  // PROTOC: checksum
+    EXPECT_TRUE(remote.showed(" Receiving: GOT.BIN"));
+    EXPECT_TRUE(remote.showed("\xB3 Record 2"));
+    EXPECT_TRUE(remote.showed("Re-sends 0"));
+    EXPECT_TRUE(user.wasShown("Transfer completed"));
+    EXPECT_NE(user.rowNow(24).find("XM Rec"), std::string::npos);  // the online keys are back
+}
+
+TEST_F(XmodemTransferTest, CancelledReceiveLeavesTheOldFileAndNoWorkFile) {
+    files.files["GOT.BIN"] = "old contents";
+    remoteSends({std::string(128, 'a'), std::string(128, 'b')});
+    // After the first block the remote goes silent and the user gives up.
+    auto sender = remote.reply;
+    remote.reply = [&](std::string_view sent) {
+        if (sent.back() == ACK) {
+            user.press({KEY_F10, KEY_ESC});  // F10, then Esc for the notice
+            return;
+        }
+        sender(sent);
+    };
+    user.press("got.bin\r");
+    user.press("y");
+    xmodemTransfer(XmodemDirection::RECEIVE, remote);
+
+    EXPECT_EQ(files.files["GOT.BIN"], "old contents");
+    EXPECT_EQ(files.files.count("GOT.$$$"), 0u);
+    EXPECT_EQ(remote.heard.back(), '\x18');
+    EXPECT_TRUE(user.wasShown("File Transfer NOT completed"));
+}
+
+// A frame refused at its header may carry EOT and SOH in its data; they must
+// not be taken for the end of the transfer or the start of a frame.
+TEST_F(XmodemTransferTest, RefusedFrameWithEotInItsDataDoesNotEndTheTransfer) {
+    std::string data(128, 'd');
+    data[10] = EOT;
+    data[20] = '\x01';
+    remoteSends({data, "end"}, [](std::size_t, std::string& frame) { frame[2] = 0; });
+    const FileHandle file = files.create("GOT.BIN", false);
+    EXPECT_EQ(xmodemReceive(file, remote), TRANSFER_COMPLETED);
+    user.pending.clear();  // no notice here
+    EXPECT_EQ(files.files["GOT.BIN"], data + "end" + std::string(125, '\x1a'));
+    EXPECT_TRUE(remote.showed("Re-sends 1"));
+}
+
+TEST_F(XmodemTransferTest, SendsAFileWithItsLastBlockPadded) {
+    settings.xmodemCrc = false;  // the receiver's 'C' decides
+    std::string data;
+    for (int i = 0; i < 300; ++i) data.push_back(static_cast<char>(i * 7));
+    files.files["OUT.BIN"] = data;
+    remoteReceives();
+    user.press("out.bin\r");
+    xmodemTransfer(XmodemDirection::SEND, remote);
+
+    EXPECT_EQ(received, data + std::string(84, '\x1a'));
+    EXPECT_EQ(remote.heard.back(), EOT);
+    EXPECT_EQ(files.openCount(), 0);
+    EXPECT_TRUE(remote.showed(" Sending: OUT.BIN"));
+    EXPECT_TRUE(remote.showed("\xB3 Record 3"));
+    EXPECT_TRUE(user.wasShown("Transfer completed"));
+}
+
+TEST_F(XmodemTransferTest, NothingHappensWithoutAFile) {
+    files.files["GOT.BIN"] = "old contents";
+    user.press("got.bin\r");
+    user.press("n");  // keep the old file
+    xmodemTransfer(XmodemDirection::RECEIVE, remote);
+    user.press({KEY_ESC});  // no name
+    xmodemTransfer(XmodemDirection::SEND, remote);
+    user.press("missing.bin\r");
+    user.press({KEY_ESC});  // the notice
+    xmodemTransfer(XmodemDirection::SEND, remote);
+
+    EXPECT_EQ(remote.heard, "");
+    EXPECT_EQ(files.files["GOT.BIN"], "old contents");
+    EXPECT_TRUE(files.created.empty());
+    EXPECT_TRUE(user.wasShown("       Couldn't find file: MISSING.BIN"));
+    EXPECT_FALSE(user.wasShown("Transfer"));
+}
+
+}  // namespace
