@@ -41,9 +41,8 @@ int statementSeconds(const Statement& statement) {
 void hangUpFromScript() {
     closeLine();
     closeCaptureFiles();
-    callState.exitRequested = true;
     resetPassDefaults();
-    callState.exitRequested = true;
+    callState.exitRequested = true;  // after the reset, which clears it
 }
 
 }  // namespace
