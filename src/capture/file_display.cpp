@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "capture/document_reader.h"
 #include "capture/logfile.h"
 #include "capture/snapshots_menu.h"
 #include "console/attribute_table.h"
@@ -25,33 +26,10 @@ constexpr std::string_view DISPLAYING_LOG = "\tDisplaying log of current call: "
 constexpr std::string_view NOTHING_LOGGED = "\tLog file hasn't been written to yet--use \x22Log\x22 function key";
 constexpr std::string_view PRESS_ANY_KEY = "\x03Press any key to return to the online screen";
 
-constexpr std::size_t READ_BLOCK_SIZE = 4096;
-constexpr int END_OF_TEXT = -1;
 // The text scrolls at a pace a reader can follow and stop with F1: after each
 // row the display sleeps this long (hundredths), or less when a key comes.
 constexpr int ROW_PAUSE = 1;
 
-struct ShownFile {
-    FileHandle file = NO_FILE;
-    std::array<std::uint8_t, READ_BLOCK_SIZE> block{};
-    long next = 0;
-    long filled = 0;
-};
-
-// The next character of the text, or END_OF_TEXT. The file is shown as its
-// bytes stand; this is the one place that would turn a word processor's
-// document into plain text.
-int nextShownChar(ShownFile& shown) {
-    if (shown.next == shown.filled) {
-        shown.next = 0;
-        shown.filled = fileDevice().read(shown.file, shown.block.data(), static_cast<long>(shown.block.size()));
-        if (shown.filled <= 0) {
-            shown.filled = 0;
-            return END_OF_TEXT;
-        }
-    }
-    return shown.block[static_cast<std::size_t>(shown.next++)];
-}
 
 void useSlot(int slot) {
     attributes.slot[ATTR_CURRENT] = slotAttribute(slot);
@@ -128,21 +106,23 @@ DisplayResult displayLog() {
 }
 
 DisplayResult displayFile(std::string_view name) {
-    ShownFile shown;
-    shown.file = openWithSearch(name, OpenMode::READ);
-    if (shown.file < 0) return FILE_NOT_SHOWN;
+    const FileHandle file = openWithSearch(name, OpenMode::READ);
+    if (file < 0) return FILE_NOT_SHOWN;
     saveArea();
     crLf();
     drawRunningBar();
     int rowBytes = 0;
-    for (int c; (c = nextShownChar(shown)) != END_OF_TEXT;) {
+    // Word-processor documents are shown as the plain text they hold.
+    openDocument(file);
+    for (int c; (c = nextDocumentChar()) != DOCUMENT_END;) {
+        if (c == DOCUMENT_NOTHING) continue;
         echoChar(static_cast<std::uint8_t>(c), true);
         if (c != '\n' && ++rowBytes < SCREEN_COLUMNS) continue;
         rowBytes = 0;
         idleWait(ROW_PAUSE);
         if (keyWaiting() && answerKey(getKey()) == DISPLAY_CANCELLED) break;
     }
-    fileDevice().close(shown.file);
+    fileDevice().close(file);
     crLf();
     return FILE_SHOWN;
 }
