@@ -2,6 +2,7 @@
 
 #include "capture/logfile.h"
 #include "capture/printer.h"
+#include "capture/snapshots_menu.h"
 #include "console/screen.h"
 #include "records/session_settings.h"
 #include "terminal/terminal_emulation.h"
@@ -51,4 +52,5 @@ void closeCaptureFiles() {
 void resetCapture() {
     resetPrinter();
     resetLogfile();
+    showingLog = false;
 }

@@ -1,4 +1,4 @@
-#include "transfer/document_reader.h"
+#include "capture/document_reader.h"
 
 #include <gtest/gtest.h>
 

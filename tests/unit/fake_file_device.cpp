@@ -29,6 +29,7 @@ FileHandle FakeFileDevice::append(std::string_view name) {
 }
 
 long FakeFileDevice::read(FileHandle file, void* buffer, long count) {
+    ++readCalls;
     auto open = handles_.find(file);
     if (open == handles_.end())
         return -1;

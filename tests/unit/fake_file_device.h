@@ -11,6 +11,7 @@
 //     files.diskFree = 10;             // the disk takes 10 more bytes, then writes end short
 //     files.refused.insert("X.LOG");   // X.LOG cannot be created, appended to or renamed to
 //     files.writeCalls                 // how many writes reached the device
+//     files.readCalls                  // how many reads the code under test made
 //     files.duringWrite = [] { ... };  // runs inside each write, as a device's question to the user would
 #pragma once
 
@@ -34,6 +35,7 @@ public:
     std::set<std::string> refused;
     long diskFree = -1;  // bytes the disk can still take; -1 for no limit
     int writeCalls = 0;
+    int readCalls = 0;
     std::function<void()> duringWrite;
     // close still closes, but reports a failure (a write lost on the way).
     bool closeFails = false;

@@ -1,8 +1,8 @@
-#include "transfer/document_reader.h"
+#include "capture/document_reader.h"
 
 #include <utility>
 
-#include "transfer/document_forms.h"
+#include "capture/document_forms.h"
 
 DocumentReader documentReader;
 

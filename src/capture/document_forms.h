@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "transfer/document_reader.h"
+#include "capture/document_reader.h"
 
 constexpr std::uint8_t CODE_BRACKET = 0x7F;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "console/screen.h"
-#include "transfer/document_forms.h"
+#include "capture/document_forms.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 constexpr int DOCUMENT_END = -1;
 constexpr int DOCUMENT_NOTHING = 0;  // nothing this time; ask again
 
-constexpr std::size_t DOCUMENT_BUFFER_SIZE = 512;
+constexpr std::size_t DOCUMENT_BUFFER_SIZE = 4096;
 constexpr std::size_t CENTRED_LINE_SIZE = 80;
 constexpr std::size_t TAB_STOP_COUNT = 31;
 

@@ -2,7 +2,7 @@
 // bit 7 and uses single control bytes.
 #include "records/session_settings.h"
 #include "terminal/terminal_emulation.h"
-#include "transfer/document_forms.h"
+#include "capture/document_forms.h"
 
 namespace {
 
