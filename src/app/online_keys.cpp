@@ -5,7 +5,9 @@
 #include <string>
 
 #include "capture/capture.h"
+#include "capture/file_display.h"
 #include "capture/printer.h"
+#include "capture/snapshots_menu.h"
 #include "console/call_status.h"
 #include "console/help.h"
 #include "console/key_bar.h"
@@ -14,7 +16,9 @@
 #include "records/keyed_table.h"
 #include "records/session_settings.h"
 #include "serial/serial_port.h"
+#include "transfer/serial_transfer_line.h"
 #include "transfer/text_send.h"
+#include "transfer/xmodem_transfer.h"
 
 namespace {
 
@@ -24,12 +28,8 @@ constexpr std::uint8_t CR = 0x0D;
 constexpr std::string_view CR_LF = "\r\n";
 
 // The operations of keys that this build does not have yet.
-constexpr std::string_view SNAP_SHOTS = "Snap Shots";
-constexpr std::string_view RECALL = "Recalling Snap Shots";
-constexpr std::string_view FILE_DISPLAY = "Showing files";
 constexpr std::string_view DOS_COMMANDS = "DOS commands";
 constexpr std::string_view FILE_SENDING = "Sending files";
-constexpr std::string_view XMODEM = "XMODEM transfers";
 
 template <const std::string_view& what>
 void notAvailable() {
@@ -109,6 +109,14 @@ void sendUser2() {
     sendUserKey(settings.fk2String);
 }
 
+void receiveByXmodem() {
+    xmodemTransfer(XmodemDirection::RECEIVE, serialTransferLine());
+}
+
+void sendByXmodem() {
+    xmodemTransfer(XmodemDirection::SEND, serialTransferLine());
+}
+
 void sendBreakSignal() {
     sendBreak();
 }
@@ -123,8 +131,8 @@ constexpr KeyTable SET_1 = {{
     {FunctionKey::F2, switchKeySet},
     {FunctionKey::F3, sendUserId},
     {FunctionKey::F4, sendPassword},
-    {FunctionKey::F5, notAvailable<SNAP_SHOTS>},
-    {FunctionKey::F6, notAvailable<RECALL>},
+    {FunctionKey::F5, snapshotMenu},
+    {FunctionKey::F6, recallMenu},
     {FunctionKey::F7, switchLogOrAskWhoAreYou},
     {FunctionKey::F8, switchPrinting},
     {FunctionKey::F9, leaveLineUp},
@@ -133,12 +141,12 @@ constexpr KeyTable SET_1 = {{
 static_assert(isKeyedInOrder(SET_1));
 
 constexpr KeyTable SET_2 = {{
-    {FunctionKey::F1, notAvailable<FILE_DISPLAY>},
+    {FunctionKey::F1, fileDisplay},
     {FunctionKey::F2, switchKeySet},
     {FunctionKey::F3, notAvailable<DOS_COMMANDS>},
     {FunctionKey::F4, notAvailable<FILE_SENDING>},
-    {FunctionKey::F5, notAvailable<XMODEM>},
-    {FunctionKey::F6, notAvailable<XMODEM>},
+    {FunctionKey::F5, receiveByXmodem},
+    {FunctionKey::F6, sendByXmodem},
     {FunctionKey::F7, sendUser1},
     {FunctionKey::F8, sendUser2},
     {FunctionKey::F9, sendBreakSignal},

@@ -77,7 +77,6 @@ protected:
         callState.online = true;
         callState.callConnected = true;
         callState.proceed = true;
-        clockLastShown = 0;  // as the call goes online
         markCallStart();
         enterTerminalScreen();
         moveCursor(TEXT_ROW, 0);
@@ -91,10 +90,12 @@ protected:
         ASSERT_TRUE(wakeSeen.wait_for(guard, std::chrono::seconds(5), [this] { return wakes >= line->blocksRead(); }));
     }
 
-    // Types the keys, then F10, and runs the loop until it ends.
+    // Types the keys, then F10, once the loop has first gone idle (after
+    // what the remote sent), and runs the loop until it ends.
     void run(std::vector<std::uint8_t> typed) {
         for (std::uint8_t key : typed) keys.push(key);
         keys.push(KEY_F10);
+        keys.keyWaitingAfter(1);
         runOnlineLoop();
     }
     void openThePrinter() {
@@ -377,13 +378,8 @@ TEST_F(OnlineLoopTest, OperationsNotInThisBuildShowANoticeAndTheSessionGoesOn) {
         std::string received;
         std::string notice;
     } cases[] = {
-        {"SnapSh", {KEY_F5}, "", "Snap Shots not available yet"},
-        {"Recall", {KEY_F6}, "", "Recalling Snap Shots not available yet"},
-        {"ShoFil", {KEY_F2, KEY_F1}, "", "Showing files not available yet"},
         {"DOS", {KEY_F2, KEY_F3}, "", "DOS commands not available yet"},
         {"Send", {KEY_F2, KEY_F4}, "", "Sending files not available yet"},
-        {"XM Rec", {KEY_F2, KEY_F5}, "", "XMODEM transfers not available yet"},
-        {"XM Snd", {KEY_F2, KEY_F6}, "", "XMODEM transfers not available yet"},
         {"SI from CompuServe", {}, "\x0F", "File transfer (CIS A Protocol) not available yet"},
     };
     for (const Case& c : cases) {
@@ -400,6 +396,36 @@ TEST_F(OnlineLoopTest, OperationsNotInThisBuildShowANoticeAndTheSessionGoesOn) {
         EXPECT_EQ(sent(), "x") << "the key after the notice goes to the line";
         for (int row = 0; row < SCREEN_ROWS; ++row)
             EXPECT_EQ(textRow(row).find("not available yet"), std::string::npos) << "the notice is closed";
+    }
+}
+
+// Each key opens its dialogue; Esc there gives the session back.
+TEST_F(OnlineLoopTest, KeysThatOpenADialogue) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> keys;
+        std::string shown;  // on the screen when Esc is read
+    } cases[] = {
+        {"Help", {KEY_F1}, "Online Function Keys (Set 1)"},
+        {"SnapSh", {KEY_F5}, "Snap Shot Menu"},
+        {"Recall", {KEY_F6}, "Snap Shot # (1-5): "},
+        {"ShoFil", {KEY_F2, KEY_F1}, "File to display ("},
+        {"XM Rec", {KEY_F2, KEY_F5}, "File to receive: "},
+        {"XM Snd", {KEY_F2, KEY_F6}, "File to send: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        std::vector<std::uint8_t> typed = c.keys;
+        typed.push_back(KEY_ESC);
+        typed.push_back('x');
+        run(typed);
+        const ScreenCopy& atEsc = keys.seen.at(c.keys.size());
+        bool shown = false;
+        for (int row = 0; row < SCREEN_ROWS; ++row) shown = shown || atEsc.text(row).find(c.shown) != std::string::npos;
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(sent(), "x") << "the key after Esc goes to the line";
     }
 }
 
