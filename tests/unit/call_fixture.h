@@ -49,7 +49,8 @@ protected:
     }
 
 public:
-    // Answers bytes once the program has sent the text.
+    // Answers bytes once the program has sent the text (at once after the
+    // previous step when the text is empty).
     void remote(std::string sent, std::string reply) {
         Step step;
         step.sent = std::move(sent);

@@ -120,6 +120,13 @@ INSTANTIATE_TEST_SUITE_P(
                      t.pressWhenShown("pick up receiver", {KEY_F5});
                  },
                  1, false, {"To talk on modem line, pick up receiver and press F5"}, "", 2},
+        DialCase{"F3RunsTheDosShellAndTheWaitGoesOn", 1,
+                 [](DialingTest& t) {
+                     t.press(DIAL, {KEY_F3});
+                     t.pressWhenShown("DOS command:", {KEY_ESC});
+                     t.remote("", "CONNECT\r\n");
+                 },
+                 1, true, {"DOS Command Prompt"}, "", 1},
         DialCase{"F10GivesUp", 2, [](DialingTest& t) { t.press(DIAL, {KEY_F10}); }, 1, false, {}, "", 2},
         DialCase{"F8GoesOnlineWithoutConnect", 2, [](DialingTest& t) { t.press(DIAL, {KEY_F8}); }, 1, true, {},
                  "Going online", 2}),
