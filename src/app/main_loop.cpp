@@ -6,7 +6,12 @@
 #include "console/screen.h"
 #include "console/windows.h"
 #include "app/command_line.h"
+#include "app/online_loop.h"
 #include "app/program_state.h"
+#include "capture/capture.h"
+#include "modem/call_end.h"
+#include "modem/first_response.h"
+#include "modem/place_call.h"
 #include "records/session_settings.h"
 #include "modem/pass_reset.h"
 #include "console/call_status.h"
@@ -22,6 +27,7 @@ namespace {
 
 bool firstPass = true;
 std::string leavingText;  // the status line the program ended with
+bool leftLineUp = false;  // the program ended with the call still connected
 
 // The title; the first pass keeps what the screen shows, later ones clear
 // the text area for the menus.
@@ -51,12 +57,6 @@ void askRestartOrExit() {
     closeWindowAndBar(index);
 }
 
-void showLeaving() {
-    blankKeyBar();
-    leavingText = "    Leaving Linkwell";
-    showStatus(leavingText);
-}
-
 // A control file named on the command line that cannot be used is reported
 // before the first pass goes on without it.
 void reportUnusableControlFile() {
@@ -79,14 +79,22 @@ void reportUnusableControlFile() {
 
 std::string leavingLine() {
     const std::size_t start = leavingText.find_first_not_of(' ');
-    return start == std::string::npos ? std::string() : leavingText.substr(start);
+    if (start == std::string::npos) return {};
+    std::string line = leavingText.substr(start);
+    if (leftLineUp) line += "\nStill connected to service. To get back online, press F8 from Linkwell Communications Menu.";
+    return line;
 }
 
 void endOfPass() {
+    closeLine();
+    if (callState.callConnected) reportEndOfCall();
     const bool quiet = callState.menuAsked && !callState.callConnected;
+    if (callState.leaveLineUp) leaveWithLineUp();
     if (!callState.exitRequested && !quiet) askRestartOrExit();
+    closeCaptureFiles();
     if (callState.exitRequested) {
-        showLeaving();
+        leavingText = showLeaving();
+        leftLineUp = callState.leaveLineUp;
         closeAllWindows();
         moveCursor(KEY_BAR_ROW, 0);
         callState.running = false;
@@ -105,6 +113,10 @@ void runPass() {
             runScript();
         }
     }
+    if (callState.proceed && !callState.callConnected) placeCall();
+    if (callState.proceed && !callState.fileSendActive) awaitFirstResponse();
+    callState.idleCount = 0;
+    if (callState.proceed) runOnlineLoop();
     endOfPass();
 }
 

@@ -1,5 +1,6 @@
 #include "app/program_state.h"
 
+#include "console/call_status.h"
 #include "console/screen.h"
 #include "console/windows.h"
 #include "files/file_search.h"
@@ -25,4 +26,5 @@ void resetProgramState() {
     resetSerialPort();
     resetModemLayer();
     resetFileSearch();
+    clockLastShown = 0;
 }

@@ -1,9 +1,20 @@
-// The status line while the program is at its menus.
+// The status line: the title at the menus, and the call's own line with its
+// connect-time clock while online.
 #pragma once
+
+#include <cstdint>
+
+// callSeconds at the last redraw of the clock; cleared when a call goes online.
+extern std::uint32_t clockLastShown;
 
 // "Linkwell" centred on the status line.
 void showTitle();
 
-// The title, or "Going back online" once the user has asked to return to a
+// Online: the call's line (service, connect time, Log and Print). Otherwise
+// the title, or "Going back online" once the user has asked to return to a
 // call left connected.
 void showCallStatus();
+
+// Redraws the connect time; unless forced only when at least three seconds
+// have passed since the last redraw.
+void refreshCallClock(bool forced);

@@ -20,9 +20,14 @@ KeyCode upperCase(KeyCode key) {
 }  // namespace
 
 void showNotice(std::string_view text) {
+    showNoticeWithDetail(text, {});
+}
+
+void showNoticeWithDetail(std::string_view text, std::string_view detail) {
     openMessageWindow(NOTICE_WINDOW, 2);
     printAt(2, 72, "Press");
     printAt(3, 2, text);
+    if (!detail.empty()) printAt(4, 2, detail);
     waitForKey(KEY_ESC);
     closeWindowAndBar(NOTICE_WINDOW);
 }

@@ -30,12 +30,15 @@ struct ConnectFields {
     int seconds;
 };
 
-ConnectFields connectFields() {
+int secondsSinceCallStart(const ClockReading& now) {
     constexpr int SECONDS_PER_DAY = 24 * 3600;
-    ClockReading now = readClock();
     const int nowSeconds = (now.hour * 60 + now.minute) * 60 + now.second;
     const int startSeconds = (callStart.hour * 60 + callStart.minute) * 60 + callStart.second;
-    const int elapsed = (nowSeconds - startSeconds + SECONDS_PER_DAY) % SECONDS_PER_DAY;
+    return (nowSeconds - startSeconds + SECONDS_PER_DAY) % SECONDS_PER_DAY;
+}
+
+ConnectFields connectFields() {
+    const int elapsed = secondsSinceCallStart(readClock());
     return {elapsed / 3600, elapsed / 60 % 60, elapsed % 60};
 }
 
@@ -108,6 +111,13 @@ void markCallStart() {
 std::uint16_t callSeconds() {
     ConnectFields f = connectFields();
     return static_cast<std::uint16_t>(f.hours * 3600 + f.minutes * 60 + f.seconds);
+}
+
+int hundredthsUntilCallSecond(int seconds) {
+    const ClockReading now = readClock();
+    const int elapsed = secondsSinceCallStart(now);
+    if (seconds <= elapsed) return 0;
+    return (seconds - elapsed) * 100 - now.hundredth;
 }
 
 std::string formatConnectTime() {

@@ -37,6 +37,9 @@ std::uint16_t slotRemaining(int slot);
 
 void markCallStart();
 std::uint16_t callSeconds();
+// Hundredths until the connect time first reaches the given number of
+// seconds; 0 when it already has.
+int hundredthsUntilCallSecond(int seconds);
 std::string formatConnectTime();
 std::string formatTimeOfDay();
 std::string formatDate();

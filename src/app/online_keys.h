@@ -1,0 +1,28 @@
+// What the keys do while the call is online: typed characters go to the
+// remote system, the function keys act in two sets switched with F2.
+#pragma once
+
+#include <string_view>
+
+#include "console/keyboard.h"
+
+// The services below the first named one (none, ITT and RCA) have the telex
+// keys: HereIs, WRU, the answer-back to ENQ and a line feed after Enter.
+bool hasTelexKeys();
+
+// A character typed online: discarded while a text file is being sent;
+// otherwise sent, echoed in half duplex, with the line feed rules after CR.
+void typedCharacter(KeyCode key);
+
+// F4 stops a text send in either set; otherwise F1..F10 act as the current
+// key set says. Every other key is ignored.
+void onlineFunctionKey(KeyCode key);
+
+// One line in the notice window for an operation this build does not have
+// yet; the session goes on when the user presses Esc.
+void showNotAvailable(std::string_view what);
+
+// Text file sending is not in this build: a send prepared for the call is
+// dropped (its file closed) with this notice, and F4 drops it too.
+inline constexpr std::string_view TEXT_SENDING = "Sending text files";
+void stopFileSend();

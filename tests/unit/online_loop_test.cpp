@@ -1,0 +1,530 @@
+// The online loop on a simulated line: the two key sets for a named service,
+// CompuServe and the telex services, the received bytes that steer the
+// session, half duplex and line feeds, typing during a text send, the user
+// keys, the keys that end the loop, the keyboard within a burst and the
+// status-line clock.
+#include "app/online_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "capture/printer.h"
+#include "console/call_status.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/windows.h"
+#include "capture_fixture.h"
+#include "fake_clock.h"
+#include "fake_devices.h"
+#include "fake_file_device.h"
+#include "fake_line.h"
+#include "program_test.h"
+#include "records/session_settings.h"
+#include "serial/serial_port.h"
+#include "serial/timer_slots.h"
+#include "transfer/text_send.h"
+#include "witness_keyboard.h"
+
+namespace {
+
+constexpr int TEXT_ROW = 5;
+
+// Counts the looks at the keyboard and keeps the screen of each key read.
+class CountingKeyboard : public WitnessKeyboard {
+public:
+    bool keyWaiting() override {
+        ++looks;
+        if (onLook) onLook();
+        return WitnessKeyboard::keyWaiting();
+    }
+    int looks = 0;
+    std::function<void()> onLook;
+};
+
+// A connected CompuServe call on a simulated line, the terminal area from
+// row 1 and the cursor on TEXT_ROW. A table of cases runs each case from
+// here again (TearDown and SetUp), on a line of its own.
+class OnlineLoopTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        line = std::make_unique<FakeLine>();
+        keys = CountingKeyboard{};
+        files = FakeFileDevice{};
+        wakes = 0;
+        setPortEntry(0, {line.get(), {}});
+        setLineWake(countWake);
+        setVideoDevice(&video);
+        setKeyboardDevice(&keys);
+        setClockDevice(&clock);
+        setFileDevice(&files);
+        setPrinterDevice(&printerDevice);
+        setKeyHooks(::keyWaiting, ::delay);
+        initScreen("", false);
+        initWindows();
+        ASSERT_EQ(openPort(0, 1200, 8, 1, Parity::NONE, HandshakeMode::XON_XOFF), OpenPortResult::OPENED);
+        settings.service = ServiceType::CIS;
+        settings.userId = "76543,210";
+        settings.password = "SECRET";
+        settings.mailString = "";
+        callState.online = true;
+        callState.callConnected = true;
+        callState.proceed = true;
+        markCallStart();
+        enterTerminalScreen();
+        moveCursor(TEXT_ROW, 0);
+    }
+
+    // The remote sends; returns once the line's reader has stored it all.
+    void receive(const std::string& bytes) {
+        line->deliver(bytes);
+        ASSERT_TRUE(line->drained());
+        std::unique_lock guard(wakeLock);
+        ASSERT_TRUE(wakeSeen.wait_for(guard, std::chrono::seconds(5), [this] { return wakes >= line->blocksRead(); }));
+    }
+
+    // Types the keys, then F10, once the loop has first gone idle (after
+    // what the remote sent), and runs the loop until it ends.
+    void run(std::vector<std::uint8_t> typed) {
+        for (std::uint8_t key : typed) keys.push(key);
+        keys.push(KEY_F10);
+        keys.keyWaitingAfter(1);
+        runOnlineLoop();
+    }
+    void openThePrinter() {
+        settings.printerEnabled = true;
+        openPrinter();
+        ASSERT_TRUE(printerOpen());
+    }
+    static std::string textRow(int row = TEXT_ROW) {
+        std::string text;
+        for (int column = 0; column < SCREEN_COLUMNS; ++column)
+            text.push_back(static_cast<char>(cellAt(row, column) & 0xFF));
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    }
+    std::string sent() { return line->sent(); }
+
+    FakeVideo video;
+    CountingKeyboard keys;
+    FakeClock clock;
+    FakeFileDevice files;
+    FakePrinter printerDevice;
+    std::unique_ptr<FakeLine> line;
+
+private:
+    static void countWake() {
+        std::lock_guard guard(wakeLock);
+        ++wakes;
+        wakeSeen.notify_all();
+    }
+    static inline std::mutex wakeLock;
+    static inline std::condition_variable wakeSeen;
+    static inline int wakes = 0;
+};
+
+// What one function key does, for one service.
+TEST_F(OnlineLoopTest, FunctionKeysOfBothSets) {
+    struct Case {
+        const char* name;
+        ServiceType service;
+        bool halfDuplex;
+        std::vector<std::uint8_t> keys;  // F10 follows
+        std::string sent;
+        bool loggingOn;
+        int keySet;
+    } cases[] = {
+        {"UserID", ServiceType::CIS, false, {KEY_F3}, "76543,210", false, 0},
+        {"UserID echoed in half duplex", ServiceType::CIS, true, {KEY_F3}, "76543,210", false, 0},
+        {"HereIs starts a new line", ServiceType::ITT, false, {KEY_F3}, "\r\n76543,210", false, 0},
+        {"PassWd never echoed", ServiceType::MCI, true, {KEY_F4}, "SECRET", false, 0},
+        {"Log switches logging", ServiceType::CIS, false, {KEY_F7}, "", true, 0},
+        {"Log twice", ServiceType::CIS, false, {KEY_F7, KEY_F7}, "", false, 0},
+        {"WRU for ITT", ServiceType::ITT, false, {KEY_F7}, "\x05", false, 0},
+        {"WRU for RCA", ServiceType::RCA, false, {KEY_F7}, "\x05", false, 0},
+        {"F2 goes to Set 2", ServiceType::CIS, false, {KEY_F2}, "", false, 1},
+        {"and back to Set 1", ServiceType::CIS, false, {KEY_F2, KEY_F2, KEY_F3}, "76543,210", false, 0},
+        {"Set 2 F7 and F8 without user strings", ServiceType::CIS, false, {KEY_F2, KEY_F7, KEY_F8}, "", false, 1},
+        {"keys other than F1..F10 are ignored", ServiceType::CIS, false, {0xE8, 0xC5, 0x85}, "", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        settings.service = c.service;
+        settings.halfDuplex = c.halfDuplex;
+        run(c.keys);
+        EXPECT_EQ(sent(), c.sent);
+        EXPECT_EQ(callState.loggingOn, c.loggingOn);
+        EXPECT_EQ(callState.keySet, c.keySet);
+        EXPECT_FALSE(callState.proceed);
+        EXPECT_FALSE(callState.leaveLineUp);
+    }
+}
+
+TEST_F(OnlineLoopTest, HalfDuplexShowsTheUserIdOnANewLine) {
+    settings.halfDuplex = true;
+    printMessage("so far");
+    run({KEY_F3});
+    EXPECT_EQ(textRow(TEXT_ROW), "so far");
+    EXPECT_EQ(textRow(TEXT_ROW + 1), "76543,210");
+    EXPECT_EQ(sent(), "76543,210");
+}
+
+TEST_F(OnlineLoopTest, MailKeyOfIttSendsAndShowsTheMailStringThenThePassword) {
+    settings.service = ServiceType::ITT;
+    settings.halfDuplex = true;
+    settings.mailString = "\r\n:SEND MESSAGES\r\n";
+    run({KEY_F4});
+    EXPECT_EQ(sent(), "\r\n:SEND MESSAGES\r\nSECRET");
+    EXPECT_EQ(textRow(TEXT_ROW + 1), ":SEND MESSAGES");
+    EXPECT_EQ(textRow(TEXT_ROW + 2), "");
+}
+
+TEST_F(OnlineLoopTest, PrintKeyWorksOnlyWithThePrinterOpen) {
+    run({KEY_F8});
+    EXPECT_FALSE(callState.printingOn) << "no printer: nothing happens";
+
+    TearDown();
+    SetUp();
+    openThePrinter();
+    run({KEY_F8});
+    EXPECT_TRUE(callState.printingOn);
+}
+
+TEST_F(OnlineLoopTest, EditLeavesWithTheLineUpAndHangUpEndsInEitherSet) {
+    keys.push(KEY_F9);
+    keys.push('x');
+    runOnlineLoop();
+    EXPECT_FALSE(callState.proceed);
+    EXPECT_TRUE(callState.leaveLineUp);
+    EXPECT_EQ(keys.remaining(), 1u) << "the loop ends with the iteration of the key";
+
+    TearDown();
+    SetUp();
+    keys.push(KEY_F2);
+    keys.push(KEY_F10);
+    keys.push('x');
+    runOnlineLoop();
+    EXPECT_FALSE(callState.proceed);
+    EXPECT_FALSE(callState.leaveLineUp);
+    EXPECT_EQ(keys.remaining(), 1u);
+    EXPECT_EQ(sent(), "");
+}
+
+TEST_F(OnlineLoopTest, LoopDoesNotStartWithoutProceed) {
+    callState.proceed = false;
+    keys.push('x');
+    runOnlineLoop();
+    EXPECT_EQ(keys.remaining(), 1u);
+}
+
+TEST_F(OnlineLoopTest, Set2BreakSendsABreak) {
+    run({KEY_F2, KEY_F9});
+    EXPECT_EQ(line->breaks.size(), 1u);
+}
+
+TEST_F(OnlineLoopTest, UserKeys) {
+    struct Case {
+        const char* name;
+        std::string fk1;
+        std::string fk2;
+        bool halfDuplex;
+        std::uint8_t key;
+        std::string sent;  // before the '*' typed after the key
+        std::string row;
+        std::string nextRow;
+    } cases[] = {
+        {"User1 in caret notation, no CR added", "ATDT^M", "other", false, KEY_F7, "ATDT\r", "", ""},
+        {"User2", "one", "two", false, KEY_F8, "two", "", ""},
+        {"empty string sends nothing", "", "two", false, KEY_F7, "", "", ""},
+        {"half duplex echoes the text", "GO MAIL", "", true, KEY_F7, "GO MAIL", "GO MAIL*", ""},
+        {"and a final CR as CR LF", "GO MAIL\r", "", true, KEY_F7, "GO MAIL\r", "GO MAIL", "*"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        settings.fk1String = c.fk1;
+        settings.fk2String = c.fk2;
+        settings.halfDuplex = c.halfDuplex;
+        run({KEY_F2, c.key, '*'});
+        EXPECT_EQ(sent(), c.sent + "*");
+        EXPECT_EQ(textRow(), c.row);
+        EXPECT_EQ(textRow(TEXT_ROW + 1), c.nextRow);
+    }
+}
+
+TEST_F(OnlineLoopTest, EnterWithHalfDuplexAndLineFeeds) {
+    struct Case {
+        const char* name;
+        ServiceType service;
+        bool halfDuplex;
+        bool addLineFeed;
+        std::string sent;
+        bool shown;  // "ab" on the text row and the cursor on the next
+    } cases[] = {
+        {"half duplex shows CR LF, sends CR", ServiceType::CIS, true, false, "ab\r", true},
+        {"half duplex with line feeds", ServiceType::CIS, true, true, "ab\r\n", true},
+        {"full duplex sends CR only", ServiceType::CIS, false, true, "ab\r", false},
+        {"telex in full duplex sends CR LF", ServiceType::ITT, false, false, "ab\r\n", false},
+        {"telex in half duplex without line feeds", ServiceType::RCA, true, false, "ab\r", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        settings.service = c.service;
+        settings.halfDuplex = c.halfDuplex;
+        settings.addLineFeed = c.addLineFeed;
+        run({'a', 'b', KEY_ENTER});
+        EXPECT_EQ(sent(), c.sent);
+        EXPECT_EQ(textRow(), c.shown ? "ab" : "");
+        EXPECT_EQ(screen.row, c.shown ? TEXT_ROW + 1 : TEXT_ROW);
+        EXPECT_EQ(screen.column, 0);
+    }
+}
+
+TEST_F(OnlineLoopTest, ReceivedBytes) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        ServiceType service;
+        bool printer;
+        std::string shown;
+        std::string sent;
+        bool printingOn;
+    } cases[] = {
+        {"text is shown", "Hello", ServiceType::CIS, false, "Hello", "", false},
+        {"NUL and DEL are dropped", std::string("a\0b\x7F" "c", 5), ServiceType::CIS, false, "abc", "", false},
+        {"ENQ from a telex service is answered", "a\x05" "b", ServiceType::ITT, false, "ab", "\r\n76543,210", false},
+        {"ENQ from another service is ignored", "a\x05" "b", ServiceType::CIS, false, "ab", "", false},
+        {"SI from a service without CIS A is ignored", "a\x0F" "b", ServiceType::MCI, false, "ab", "", false},
+        {"DC2 from CompuServe starts printing", "a\x12" "b", ServiceType::CIS, true, "ab", "", true},
+        {"DC2 then DC4 from CompuServe", "a\x12" "b\x14", ServiceType::CIS, true, "ab", "", false},
+        {"DC2 without a printer", "a\x12" "b", ServiceType::CIS, false, "ab", "", false},
+        {"DC2 from another service", "a\x12" "b", ServiceType::MCI, true, "ab", "", false},
+        {"bit 7 is cleared", "\xC1\x85", ServiceType::ITT, false, "A", "\r\n76543,210", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        settings.service = c.service;
+        if (c.printer) openThePrinter();
+        receive(c.bytes);
+        run({});
+        EXPECT_EQ(textRow(), c.shown);
+        EXPECT_EQ(sent(), c.sent);
+        EXPECT_EQ(callState.printingOn, c.printingOn);
+    }
+}
+
+TEST_F(OnlineLoopTest, XonAndXoffPaceTheSenderAndAreNotShown) {
+    receive("a\x13" "b");
+    run({});
+    EXPECT_FALSE(callState.xonReady);
+    EXPECT_EQ(textRow(), "ab");
+
+    TearDown();
+    SetUp();
+    receive("\x13");
+    ASSERT_TRUE(xoffReceived());
+    receive("a\x11" "b");
+    run({});
+    EXPECT_TRUE(callState.xonReady);
+    EXPECT_FALSE(xoffReceived());
+    EXPECT_EQ(textRow(), "ab");
+}
+
+TEST_F(OnlineLoopTest, HalfDuplexAnswerbackShowsTheUserIdUnlogged) {
+    settings.service = ServiceType::ITT;
+    settings.halfDuplex = true;
+    printMessage("WRU?");
+    receive("\x05");
+    run({});
+    EXPECT_EQ(textRow(TEXT_ROW + 1), "76543,210");
+    EXPECT_EQ(sent(), "\r\n76543,210");
+}
+
+TEST_F(OnlineLoopTest, TypingWhileAFileIsSentIsLostAndF4StopsTheSendInEitherSet) {
+    for (bool set2 : {false, true}) {
+        SCOPED_TRACE(set2 ? "Set 2" : "Set 1");
+        TearDown();
+        SetUp();
+        files.files["NOTES.TXT"] = "line\r\n";
+        settings.sendFileName = "NOTES.TXT";
+        ASSERT_EQ(openSendFile(), 1);
+        callState.xonReady = false;  // the remote has said XOFF
+        if (set2) keys.push(KEY_F2);
+        run({'a', 'b', KEY_ENTER, KEY_F4, 'c'});
+        EXPECT_EQ(sent(), "c");
+        EXPECT_FALSE(callState.fileSendActive);
+        EXPECT_EQ(files.openCount(), 0) << "the send file is closed";
+    }
+}
+
+TEST_F(OnlineLoopTest, OperationsNotInThisBuildShowANoticeAndTheSessionGoesOn) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> keys;
+        std::string received;
+        std::string notice;
+    } cases[] = {
+        {"DOS", {KEY_F2, KEY_F3}, "", "DOS commands not available yet"},
+        {"Send", {KEY_F2, KEY_F4}, "", "Sending files not available yet"},
+        {"SI from CompuServe", {}, "\x0F", "File transfer (CIS A Protocol) not available yet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (!c.received.empty()) receive(c.received);
+        std::vector<std::uint8_t> typed = c.keys;
+        typed.push_back(KEY_ESC);
+        typed.push_back('x');
+        run(typed);
+        const ScreenCopy& atEsc = keys.seen.at(c.keys.size());
+        EXPECT_NE(atEsc.text(3).find(c.notice), std::string::npos) << atEsc.text(3);
+        EXPECT_EQ(sent(), "x") << "the key after the notice goes to the line";
+        for (int row = 0; row < SCREEN_ROWS; ++row)
+            EXPECT_EQ(textRow(row).find("not available yet"), std::string::npos) << "the notice is closed";
+    }
+}
+
+// Each key opens its dialogue; Esc there gives the session back.
+TEST_F(OnlineLoopTest, KeysThatOpenADialogue) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> keys;
+        std::string shown;  // on the screen when Esc is read
+    } cases[] = {
+        {"Help", {KEY_F1}, "Online Function Keys (Set 1)"},
+        {"SnapSh", {KEY_F5}, "Snap Shot Menu"},
+        {"Recall", {KEY_F6}, "Snap Shot # (1-5): "},
+        {"ShoFil", {KEY_F2, KEY_F1}, "File to display ("},
+        {"XM Rec", {KEY_F2, KEY_F5}, "File to receive: "},
+        {"XM Snd", {KEY_F2, KEY_F6}, "File to send: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        std::vector<std::uint8_t> typed = c.keys;
+        typed.push_back(KEY_ESC);
+        typed.push_back('x');
+        run(typed);
+        const ScreenCopy& atEsc = keys.seen.at(c.keys.size());
+        bool shown = false;
+        for (int row = 0; row < SCREEN_ROWS; ++row) shown = shown || atEsc.text(row).find(c.shown) != std::string::npos;
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(sent(), "x") << "the key after Esc goes to the line";
+    }
+}
+
+TEST_F(OnlineLoopTest, APreparedSendIsDroppedWithANotice) {
+    files.files["NOTES.TXT"] = "line\r\n";
+    settings.sendFileName = "NOTES.TXT";
+    ASSERT_EQ(openSendFile(), 1);
+    callState.xonReady = true;
+    run({KEY_ESC, 'x'});
+    EXPECT_NE(keys.seen.at(0).text(3).find("Sending text files not available yet"), std::string::npos);
+    EXPECT_FALSE(callState.fileSendActive);
+    EXPECT_EQ(files.openCount(), 0);
+    EXPECT_EQ(sent(), "x");
+}
+
+TEST_F(OnlineLoopTest, ABurstLooksAtTheKeyboardEverySoManyBytesAndKeepsKeysInOrder) {
+    receive(std::string(1000, 'x'));
+    keys.push('a');
+    keys.push('b');
+    keys.onWait = [this](int) { keys.push(KEY_F10); };
+    runOnlineLoop();
+    EXPECT_EQ(sent(), "ab");
+    EXPECT_LT(keys.looks, 40) << "a look per received byte would be 1000";
+    int shown = 0;
+    for (int row = screen.regionTop; row <= screen.regionBottom; ++row)
+        for (int column = 0; column < SCREEN_COLUMNS; ++column) shown += (cellAt(row, column) & 0xFF) == 'x';
+    EXPECT_EQ(shown, 1000);
+}
+
+// The connect time on the status line (HH:MM:SS from column 48).
+std::string clockShown() {
+    std::string text;
+    for (int column = 48; column < 56; ++column) text.push_back(static_cast<char>(cellAt(0, column) & 0xFF));
+    return text;
+}
+
+TEST_F(OnlineLoopTest, AnIdleSessionSleepsUntilTheClockIsDueAndRedrawsItEveryThreeSeconds) {
+    clock.set(12, 0, 0, 40);  // 0.4 s into the call's first second
+    markCallStart();
+    struct Wake {
+        long at;  // hundredths since the call started
+        std::string clock;
+    };
+    std::vector<int> waits;
+    std::vector<Wake> wakes;
+    long now = 40;
+    keys.onWait = [&](int hundredths) {
+        waits.push_back(hundredths);
+        ASSERT_GT(hundredths, 0);
+        clock.advance(hundredths);
+        now += hundredths;
+        wakes.push_back({now, clockShown()});
+        if (now >= 1000) keys.push(KEY_F10);
+    };
+    runOnlineLoop();
+    ASSERT_FALSE(waits.empty());
+    EXPECT_EQ(waits[0], 260) << "until the connect time reaches 3 seconds";
+    EXPECT_LE(waits.size(), 5u) << "10 s of silence, woken only for the clock";
+    // What each wake-up finds drawn is what the previous one's clock step
+    // left: the connect time reaches the screen every three seconds.
+    std::vector<std::string> shown;
+    for (const Wake& wake : wakes)
+        if (shown.empty() || shown.back() != wake.clock) shown.push_back(wake.clock);
+    const std::vector<std::string> expected = {"        ", "00:00:03", "00:00:06", "00:00:09"};
+    EXPECT_EQ(shown, expected);
+}
+
+TEST_F(OnlineLoopTest, ABusySessionRefreshesTheClockAtMostEveryThreeSeconds) {
+    // A long burst, with half a second passing at each look at the keyboard.
+    receive(std::string(3000, 'x'));
+    std::vector<std::string> shown;
+    keys.onLook = [&] {
+        clock.advance(50);
+        if (shown.empty() || shown.back() != clockShown()) shown.push_back(clockShown());
+    };
+    keys.onWait = [&](int) { keys.push(KEY_F10); };
+    runOnlineLoop();
+    ASSERT_GE(shown.size(), 4u) << "the clock runs during the burst";
+    for (std::size_t i = 2; i < shown.size(); ++i) {
+        const int before = std::stoi(shown[i - 1].substr(6));
+        const int after = std::stoi(shown[i].substr(6));
+        EXPECT_GE(after - before, 3) << shown[i - 1] << " then " << shown[i];
+    }
+}
+
+TEST_F(OnlineLoopTest, WithTheFullScreenThereIsNoClockAndTheLoopSleepsUntilAKeyOrAByte) {
+    settings.fullScreen = true;
+    enterTerminalScreen();
+    moveCursor(TEXT_ROW, 0);
+    std::vector<int> waits;
+    keys.onWait = [&](int hundredths) {
+        waits.push_back(hundredths);
+        clock.advance(500);
+    };
+    keys.push(KEY_F10);
+    keys.keyWaitingAfter(3);
+    runOnlineLoop();
+    EXPECT_EQ(waits, (std::vector<int>{-1, -1, -1}));
+    EXPECT_EQ(textRow(0), "") << "15 s went by and no clock was drawn";
+}
+
+}  // namespace
