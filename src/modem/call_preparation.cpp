@@ -3,6 +3,7 @@
 #include "console/prompts.h"
 #include "records/session_settings.h"
 #include "records/value_names.h"
+#include "modem/text_sender.h"
 #include "transfer/text_send.h"
 
 namespace {
@@ -19,14 +20,14 @@ void askFileForTelex() {
             }
         }
     }
-    if (callState.fileSendActive && !openSendFile()) {
+    if (callState.fileSendActive && startSend() == SEND_NOT_STARTED) {
         showNoticeWithName(COULD_NOT_FIND_FILE, settings.sendFileName);
     }
 }
 
 void openPendingFile() {
-    if (openSendFile()) return;
-    if (askSendFile("       File to send: ") && !openSendFile()) {
+    if (startSend() == SEND_STARTED) return;
+    if (askSendFile("       File to send: ") && startSend() == SEND_NOT_STARTED) {
         showNoticeWithName(COULD_NOT_FIND_FILE, settings.sendFileName);
     }
 }

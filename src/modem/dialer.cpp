@@ -9,6 +9,7 @@
 #include "console/screen.h"
 #include "console/windows.h"
 #include "modem/modem_layer.h"
+#include "platform/dos_shell.h"
 #include "records/session_settings.h"
 #include "serial/serial_port.h"
 
@@ -58,6 +59,9 @@ KeyAction dialingKey(KeyCode key, DialResult& result) {
     switch (key) {
     case KEY_F1:
         showHelp(0);
+        break;
+    case KEY_F3:
+        dosShell();
         break;
     case KEY_F7:
         showHelp(SETTINGS_HELP_PAGE);

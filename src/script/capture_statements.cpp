@@ -6,6 +6,7 @@
 #include "console/prompts.h"
 #include "records/session_settings.h"
 #include "files/file_name.h"
+#include "modem/text_sender.h"
 #include "script/setting_statements.h"
 #include "script/statement_values.h"
 
@@ -74,8 +75,11 @@ void fileSendStatement(const Statement& statement) {
         return;
     }
     settings.sendFileName = cutWith(name, SEND_FILE_NAME_LENGTH);
-    // The file goes out when the call starts.
-    if (!callState.online) callState.fileSendActive = true;
+    if (callState.online) {
+        sendFileNow();
+    } else {
+        callState.fileSendActive = true;  // it goes out when the call starts
+    }
 }
 
 void protocolStatement(const Statement& statement) {

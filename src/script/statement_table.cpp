@@ -4,15 +4,15 @@
 #include "console/screen.h"
 #include "records/keyed_table.h"
 #include "script/control_file.h"
+#include "script/dialogue_statements.h"
 #include "script/flow_statements.h"
 #include "script/setting_statements.h"
 #include "script/statement_handlers.h"
 
 namespace {
 
-// One line per keyword, in table order. nullptr: the statement does nothing,
-// either by its definition (LABEL, ENDIF) or because its handler has not been
-// written yet.
+// One line per keyword, in table order. nullptr: the statement does nothing
+// by its definition (LABEL, ENDIF, FILETY).
 constexpr std::array<KeyedEntry<Keyword, StatementHandler>, KEYWORD_COUNT> handlers = {{
     {Keyword::ADDLF, addLineFeedStatement},
     {Keyword::ANSW, answerBackStatement},
@@ -22,7 +22,7 @@ constexpr std::array<KeyedEntry<Keyword, StatementHandler>, KEYWORD_COUNT> handl
     {Keyword::AUTOLO, autoLogonStatement},
     {Keyword::BAUD, baudStatement},
     {Keyword::BITS, bitsStatement},
-    {Keyword::CALL, nullptr},
+    {Keyword::CALL, callStatement},
     {Keyword::CLS, clsStatement},
     {Keyword::DUPLEX, duplexStatement},
     {Keyword::ELSE, elseStatement},
@@ -39,7 +39,7 @@ constexpr std::array<KeyedEntry<Keyword, StatementHandler>, KEYWORD_COUNT> handl
     {Keyword::GRAPH, graphicsStatement},
     {Keyword::HANDSH, handshakeStatement},
     {Keyword::HANGCO, hangupCommandStatement},
-    {Keyword::HANGUP, nullptr},
+    {Keyword::HANGUP, hangupStatement},
     {Keyword::HARDC, printStatement},
     {Keyword::HOLD, holdStatement},
     {Keyword::HOST, hostStatement},
@@ -59,7 +59,7 @@ constexpr std::array<KeyedEntry<Keyword, StatementHandler>, KEYWORD_COUNT> handl
     {Keyword::NUMBER, numberStatement},
     {Keyword::PARITY, parityStatement},
     {Keyword::PASSW, passwordStatement},
-    {Keyword::PAUSE, nullptr},
+    {Keyword::PAUSE, pauseStatement},
     {Keyword::PORT, portStatement},
     {Keyword::POSTMO, postModemStatement},
     {Keyword::PREFIX, prefixStatement},
@@ -67,9 +67,9 @@ constexpr std::array<KeyedEntry<Keyword, StatementHandler>, KEYWORD_COUNT> handl
     {Keyword::PRINT, printStatement},
     {Keyword::PROMPT, promptStatement},
     {Keyword::PROTOC, protocolStatement},
-    {Keyword::QUIET, nullptr},
+    {Keyword::QUIET, quietStatement},
     {Keyword::SAY, sayStatement},
-    {Keyword::SEND, nullptr},
+    {Keyword::SEND, sendStatement},
     {Keyword::SERVIC, serviceStatement},
     {Keyword::STOPS, stopsStatement},
     {Keyword::SUFFIX, suffixStatement},
@@ -77,7 +77,7 @@ constexpr std::array<KeyedEntry<Keyword, StatementHandler>, KEYWORD_COUNT> handl
     {Keyword::TRY, tryStatement},
     {Keyword::USEDTR, useDtrStatement},
     {Keyword::USER, userStatement},
-    {Keyword::WAIT, nullptr},
+    {Keyword::WAIT, waitStatement},
 }};
 static_assert(isKeyedInOrder(handlers));
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "capture/document_reader.h"
 #include "console/key_bar.h"
 #include "console/keyboard.h"
 #include "console/prompts.h"
@@ -10,6 +11,8 @@
 #include "records/session_settings.h"
 #include "console/call_status.h"
 #include "files/file_search.h"
+#include "serial/flow_control.h"
+#include "serial/serial_port.h"
 
 TextSend textSend;
 
@@ -17,12 +20,12 @@ namespace {
 
 constexpr std::string_view FILE_NOT_FOUND = "    File not found: \x02";
 
+}  // namespace
+
 void closeSendFile() {
     if (textSend.file >= 0) fileDevice().close(textSend.file);
     textSend.file = NO_FILE;
 }
-
-}  // namespace
 
 int askSendFile(std::string_view prompt) {
     for (;;) {
@@ -56,7 +59,20 @@ int openSendFile() {
     }
     textSend.file = file;
     callState.fileSendActive = true;
+    openDocument(file);
     return 1;
+}
+
+PacingByte takePacingByte(std::uint8_t byte) {
+    if (byte == XON) {
+        callState.xonReady = true;
+        clearXoffReceived();
+    } else if (byte == XOFF) {
+        callState.xonReady = false;
+    } else {
+        return OTHER_BYTE;
+    }
+    return PACING_TAKEN;
 }
 
 void resetTextSend() {

@@ -51,7 +51,10 @@ class MenuChoice(unittest.TestCase):
             lw.press("Enter")
             lw.wait_for_text("Section ABC runs")
             lw.press("Enter")
-            # No call stage follows yet: the pass ends quietly and the menu is back.
+            # The section sets no number: the missing-number list, then the
+            # pass ends quietly and the menu is back.
+            lw.wait_for_text("That phone number is missing")
+            lw.press("Esc")
             lw.wait_for(lambda: "Section ABC runs" not in lw.text(), what="the next pass")
             lw.wait_for_text("Choose ABC")
             self.assertNotIn("Restart Linkwell", lw.text())

@@ -36,6 +36,9 @@ class StartupScreen(unittest.TestCase):
 class RestartOrExit(unittest.TestCase):
     def test_f1_starts_a_new_pass_and_f10_exits(self):
         with Linkwell(files={"LINKWELL.SYS": NO_QUESTION}) as lw:
+            # The script sets no number: the call stops at the missing-number list.
+            lw.wait_for_text("That phone number is missing")
+            lw.press("Esc")
             lw.wait_for_text("Restart Linkwell")
             self.assertIn("Hello from the script", lw.text())
             lw.press("Enter", "F5")  # ignored at the question
@@ -44,8 +47,10 @@ class RestartOrExit(unittest.TestCase):
             # A new pass runs the control file from its top again.
             lw.write_file("LINKWELL.SYS", NO_QUESTION.replace("Hello from the script", "Second pass"))
             lw.press("F1")
-            lw.wait_for_text("Second pass")
+            lw.wait_for_text("That phone number is missing")
+            lw.press("Esc")
             lw.wait_for_text("Restart Linkwell")
+            self.assertIn("Second pass", lw.text())
             lw.press("F10")
             self.assertEqual(lw.wait_exit(), 0)
             during, after = lw.split_at_screen_end()

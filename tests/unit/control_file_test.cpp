@@ -96,11 +96,9 @@ TEST_F(ControlFileTest, UnknownKeywordIsReportedAndTheScriptGoesOn) {
 }
 
 TEST_F(ControlFileTest, KeywordsWithoutHandlersAreAcceptedSilently) {
-    files.files["MAIN.SYS"] =
-        "CALL\nSEND hello\nPAUSE 5\nQUIET 2\nHANGUP\nWAIT ?\nSAY done\n";
+    files.files["MAIN.SYS"] = "LABEL here\nENDIF\nFILETYPE ASCII\nSAY done\n";
     run("MAIN.SYS");
     EXPECT_EQ(said(), (Lines{"done"}));
-    EXPECT_FALSE(callState.menuAsked) << "WAIT ? is a text to wait for, not a question";
     EXPECT_TRUE(callState.proceed);
 }
 

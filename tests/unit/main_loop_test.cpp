@@ -101,10 +101,13 @@ TEST_F(MainLoopTest, EndOfPassAsksRestartOrExitUnlessQuietOrLeaving) {
         EXPECT_FALSE(keys.ranDry());
         EXPECT_EQ(callState.running, c.running);
         EXPECT_EQ(callState.exitRequested, !c.running);
+        if (c.callConnected) {
+            EXPECT_EQ(screenNow().text(12).substr(0, 14), "Connect time: ") << "the end-of-call report";
+        }
         if (c.running) {
             EXPECT_EQ(screenNow().text(3).substr(0, 9), "menu text") << "the question's window is closed";
-            EXPECT_EQ(screen.row, 10);
-            EXPECT_EQ(screen.column, 4);
+            EXPECT_EQ(screen.row, c.callConnected ? 14 : 10) << "below the report, if any";
+            EXPECT_EQ(screen.column, c.callConnected ? 0 : 4);
         } else {
             expectLeaving();
         }
@@ -134,7 +137,8 @@ TEST_F(MainLoopTest, PassesFromTheTitleToTheirEnd) {
         {"Esc at the menu ends the program without the question", menu, {KEY_ESC}, false, false},
         {"F10 at the menu ends it the same way", menu, {KEY_F10}, false, false},
         {"F5 Other then Esc at the chooser starts the next pass at once", menu, {KEY_F5, KEY_ESC}, false, true},
-        {"a script without a question ends with the question", "SAY hello\r\n", {KEY_F1}, true, true},
+        {"a script without a question or number: the missing-number list, then the question", "SAY hello\r\n",
+         {KEY_ESC, KEY_F1}, true, true},
         {"no control file: Esc at the chooser ends the program", "", {KEY_ESC}, false, false},
     };
     for (const Case& c : cases) {
@@ -153,7 +157,9 @@ TEST_F(MainLoopTest, PassesFromTheTitleToTheirEnd) {
         EXPECT_EQ(callState.running, c.running);
         ASSERT_FALSE(keys.seen.empty());
         if (!c.controlFile.empty()) {  // without one the chooser's window covers the status line
-            EXPECT_EQ(keys.seen[0].text(0).substr(36, 8), "Linkwell") << "the title is centred on the status line";
+            bool titled = false;
+            for (const ScreenCopy& atKey : keys.seen) titled = titled || atKey.text(0).substr(36, 8) == "Linkwell";
+            EXPECT_TRUE(titled) << "the title is centred on the status line";
         }
         if (c.running) {
             EXPECT_EQ(screenNow().text(0).find("Leaving"), std::string::npos);
