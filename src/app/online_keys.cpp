@@ -13,12 +13,12 @@
 #include "console/key_bar.h"
 #include "console/prompts.h"
 #include "modem/modem_layer.h"
+#include "modem/text_sender.h"
 #include "platform/dos_shell.h"
 #include "records/keyed_table.h"
 #include "records/session_settings.h"
 #include "serial/serial_port.h"
 #include "transfer/serial_transfer_line.h"
-#include "transfer/text_send.h"
 #include "transfer/xmodem_transfer.h"
 
 namespace {
@@ -28,13 +28,7 @@ constexpr std::uint8_t LF = 0x0A;
 constexpr std::uint8_t CR = 0x0D;
 constexpr std::string_view CR_LF = "\r\n";
 
-// The operations of keys that this build does not have yet.
-constexpr std::string_view FILE_SENDING = "Sending files";
-
-template <const std::string_view& what>
-void notAvailable() {
-    showNotAvailable(what);
-}
+constexpr std::string_view CIS_A_SENDING = "Sending files by CIS A";
 
 // Set 1.
 
@@ -109,6 +103,15 @@ void sendUser2() {
     sendUserKey(settings.fk2String);
 }
 
+// Send: to a remote Linkwell by CIS A, to any other service as typed text.
+void sendFiles() {
+    if (settings.service == ServiceType::LNKW) {
+        showNotAvailable(CIS_A_SENDING);
+        return;
+    }
+    sendFileKey();
+}
+
 void receiveByXmodem() {
     xmodemTransfer(XmodemDirection::RECEIVE, serialTransferLine());
 }
@@ -144,7 +147,7 @@ constexpr KeyTable SET_2 = {{
     {FunctionKey::F1, fileDisplay},
     {FunctionKey::F2, switchKeySet},
     {FunctionKey::F3, dosShell},
-    {FunctionKey::F4, notAvailable<FILE_SENDING>},
+    {FunctionKey::F4, sendFiles},
     {FunctionKey::F5, receiveByXmodem},
     {FunctionKey::F6, sendByXmodem},
     {FunctionKey::F7, sendUser1},
@@ -176,7 +179,7 @@ void typedCharacter(KeyCode key) {
 void onlineFunctionKey(KeyCode key) {
     if (key < KEY_F1 || key > KEY_F10) return;
     if (key == KEY_F4 && callState.fileSendActive) {
-        stopFileSend();
+        stopSend();
         return;
     }
     const KeyTable& set = callState.keySet == 0 ? SET_1 : SET_2;
@@ -188,11 +191,4 @@ void showNotAvailable(std::string_view what) {
     text += what;
     text += " not available yet";
     showNotice(text);
-}
-
-void stopFileSend() {
-    resetTextSend();
-    callState.fileSendActive = false;
-    showCallStatus();
-    drawOnlineKeyBar();
 }

@@ -21,8 +21,3 @@ void onlineFunctionKey(KeyCode key);
 // One line in the notice window for an operation this build does not have
 // yet; the session goes on when the user presses Esc.
 void showNotAvailable(std::string_view what);
-
-// Text file sending is not in this build: a send prepared for the call is
-// dropped (its file closed) with this notice, and F4 drops it too.
-inline constexpr std::string_view TEXT_SENDING = "Sending text files";
-void stopFileSend();

@@ -10,23 +10,22 @@
 #include "capture/capture.h"
 #include "capture/printer.h"
 #include "console/call_status.h"
-#include "console/key_bar.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "modem/auto_logon.h"
+#include "modem/text_sender.h"
 #include "records/session_settings.h"
 #include "serial/serial_port.h"
 #include "serial/timer_slots.h"
 #include "terminal/terminal_emulation.h"
+#include "transfer/text_send.h"
 
 namespace {
 
 constexpr std::uint8_t NUL = 0x00;
 constexpr std::uint8_t ENQ = 0x05;
 constexpr std::uint8_t SI = 0x0F;
-constexpr std::uint8_t XON = 0x11;
 constexpr std::uint8_t DC2 = 0x12;
-constexpr std::uint8_t XOFF = 0x13;
 constexpr std::uint8_t DC4 = 0x14;
 constexpr std::uint8_t DEL = 0x7F;
 
@@ -54,21 +53,16 @@ void setPrintingFromHost(bool on) {
     showCallStatus();
 }
 
-// None of the bytes that steer the session is shown.
+// None of the bytes that steer the session is shown. XON and XOFF pace the
+// text sender.
 void handleReceived(std::uint8_t byte) {
+    if (takePacingByte(byte) == PACING_TAKEN) return;
     switch (byte) {
     case ENQ:
         if (hasTelexKeys()) sendAnswerback();
         return;
     case SI:
         if (takesHostTransfers()) showNotAvailable(CIS_A_TRANSFERS);
-        return;
-    case XON:
-        callState.xonReady = true;
-        clearXoffReceived();
-        return;
-    case XOFF:
-        callState.xonReady = false;
         return;
     case DC2:
         setPrintingFromHost(true);
@@ -97,8 +91,7 @@ bool receiveStep() {
 // Answers whether the sender had work.
 bool fileSendStep() {
     if (!callState.fileSendActive || !callState.xonReady) return false;
-    showNotAvailable(TEXT_SENDING);
-    stopFileSend();
+    sendNextChar();
     return true;
 }
 

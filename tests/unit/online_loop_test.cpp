@@ -365,7 +365,7 @@ TEST_F(OnlineLoopTest, TypingWhileAFileIsSentIsLostAndF4StopsTheSendInEitherSet)
         callState.xonReady = false;  // the remote has said XOFF
         if (set2) keys.push(KEY_F2);
         run({'a', 'b', KEY_ENTER, KEY_F4, 'c'});
-        EXPECT_EQ(sent(), "c");
+        EXPECT_EQ(sent(), "\rc") << "F4 ends the send with its final CR";
         EXPECT_FALSE(callState.fileSendActive);
         EXPECT_EQ(files.openCount(), 0) << "the send file is closed";
     }
@@ -374,17 +374,21 @@ TEST_F(OnlineLoopTest, TypingWhileAFileIsSentIsLostAndF4StopsTheSendInEitherSet)
 TEST_F(OnlineLoopTest, OperationsNotInThisBuildShowANoticeAndTheSessionGoesOn) {
     struct Case {
         const char* name;
+        ServiceType service;
         std::vector<std::uint8_t> keys;
         std::string received;
         std::string notice;
     } cases[] = {
-        {"Send", {KEY_F2, KEY_F4}, "", "Sending files not available yet"},
-        {"SI from CompuServe", {}, "\x0F", "File transfer (CIS A Protocol) not available yet"},
+        {"Send to a remote Linkwell", ServiceType::LNKW, {KEY_F2, KEY_F4}, "", "Sending files by CIS A not available yet"},
+        {"SI from CompuServe", ServiceType::CIS, {}, "\x0F", "File transfer (CIS A Protocol) not available yet"},
+        {"SI from a Unix host", ServiceType::UNIX, {}, "\x0F", "File transfer (CIS A Protocol) not available yet"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
+        settings.service = c.service;
+        settings.halfDuplex = false;
         if (!c.received.empty()) receive(c.received);
         std::vector<std::uint8_t> typed = c.keys;
         typed.push_back(KEY_ESC);
@@ -410,6 +414,7 @@ TEST_F(OnlineLoopTest, KeysThatOpenADialogue) {
         {"Recall", {KEY_F6}, "Snap Shot # (1-5): "},
         {"ShoFil", {KEY_F2, KEY_F1}, "File to display ("},
         {"DOS", {KEY_F2, KEY_F3}, "DOS command: "},
+        {"Send", {KEY_F2, KEY_F4}, "File to send: "},
         {"XM Rec", {KEY_F2, KEY_F5}, "File to receive: "},
         {"XM Snd", {KEY_F2, KEY_F6}, "File to send: "},
     };
@@ -429,16 +434,26 @@ TEST_F(OnlineLoopTest, KeysThatOpenADialogue) {
     }
 }
 
-TEST_F(OnlineLoopTest, APreparedSendIsDroppedWithANotice) {
-    files.files["NOTES.TXT"] = "line\r\n";
+TEST_F(OnlineLoopTest, AFileGoesOutACharacterAnIterationWhileTheRemoteAllowsIt) {
+    files.files["NOTES.TXT"] = "ONE\r\nTWO\r\n";
     settings.sendFileName = "NOTES.TXT";
+    settings.lineDelay = 0;
     ASSERT_EQ(openSendFile(), 1);
     callState.xonReady = true;
-    run({KEY_ESC, 'x'});
-    EXPECT_NE(keys.seen.at(0).text(3).find("Sending text files not available yet"), std::string::npos);
+    receive("\x13");  // XOFF, read before the first character goes
+    std::vector<std::string> sentAtWait;
+    keys.onWait = [&](int) {
+        sentAtWait.push_back(sent());
+        if (sentAtWait.size() == 1) receive("\x11");  // XON
+        if (sentAtWait.size() == 2) keys.push(KEY_F10);
+    };
+    runOnlineLoop();
+    ASSERT_EQ(sentAtWait.size(), 2u);
+    EXPECT_EQ(sentAtWait[0], "") << "held back by XOFF";
+    EXPECT_EQ(sentAtWait[1], "ONE\rTWO\r\r") << "line feeds dropped, the final CR of the end";
     EXPECT_FALSE(callState.fileSendActive);
     EXPECT_EQ(files.openCount(), 0);
-    EXPECT_EQ(sent(), "x");
+    EXPECT_EQ(textRow(), "") << "XON and XOFF are not shown";
 }
 
 TEST_F(OnlineLoopTest, ABurstLooksAtTheKeyboardEverySoManyBytesAndKeepsKeysInOrder) {
