@@ -4,7 +4,8 @@ calls a silent host through the built-in modem (a TCP listener on 127.0.0.1
 started here, which sends one greeting line and then nothing), and once the
 call is online the program is left alone for 10 seconds. Prints the CPU time
 of all the program's threads and their wake-ups (context switches) in that
-time, from /proc/PID/task/*/schedstat and status; then hangs up with F10.
+time (voluntary context switches), from /proc/PID/task/*/schedstat and
+status; then hangs up with F10.
 
     /usr/bin/python3 bench/online_call_idle.py [path/to/linkwell]
 """
@@ -39,7 +40,9 @@ def silent_host(listener, stop):
 
 
 def threads_usage(pid):
-    """CPU milliseconds and context switches summed over the process's threads."""
+    """CPU milliseconds and voluntary context switches (the threads' wake-ups
+    from sleep) summed over the process's threads; being preempted by other
+    programs is not counted."""
     cpu_ns = 0
     switches = 0
     for task in glob.glob("/proc/%d/task/*" % pid):
@@ -48,7 +51,7 @@ def threads_usage(pid):
                 cpu_ns += int(f.read().split()[0])
             with open(task + "/status") as f:
                 for line in f:
-                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                    if line.startswith("voluntary_ctxt_switches"):
                         switches += int(line.split()[1])
         except FileNotFoundError:
             pass  # a thread that ended meanwhile

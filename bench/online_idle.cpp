@@ -4,7 +4,9 @@
 // the system clock. Prints, for 10 seconds of an idle session with the
 // status-line clock and 10 seconds with the full screen (no clock): the CPU
 // the process used, the loop's sleeps per second (each sleep ends in one
-// wake-up) and the process's context switches per second. Then a flood of
+// wake-up), how often the loop's thread gave up the processor (its wake-ups
+// as the kernel counts them) and the context switches of all the process's
+// threads (the line's reader, and the one that presses F10 at the end). Then a flood of
 // received bytes through the loop: its speed and how often it looked at the
 // keyboard.
 //
@@ -63,16 +65,19 @@ private:
 };
 
 struct Usage {
-    double cpuMs;
-    long switches;
+    double cpuMs;        // the whole process
+    long switches;       // the whole process, voluntary (wake-ups from sleep)
+    long loopSleeps;     // the loop's thread giving up the processor
 };
 
 Usage usageNow() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
+    rusage loop{};
+    getrusage(RUSAGE_THREAD, &loop);
     return {(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                 (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3,
-            usage.ru_nvcsw + usage.ru_nivcsw};
+            usage.ru_nvcsw, loop.ru_nvcsw};
 }
 
 void writeAll(int fd, const char* bytes, std::size_t size) {
@@ -114,6 +119,7 @@ std::thread pressF10After(int consoleMaster, std::chrono::milliseconds wait) {
 
 void idleSession(int consoleMaster, CountedKeyboard& keys, bool fullScreen) {
     goOnline(fullScreen);
+    idleWait(0);  // the online screen goes to the terminal before the measurement
     keys.sleeps = 0;
     std::thread user = pressF10After(consoleMaster, std::chrono::seconds(IDLE_SECONDS));
     const Usage before = usageNow();
@@ -122,9 +128,11 @@ void idleSession(int consoleMaster, CountedKeyboard& keys, bool fullScreen) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const Usage after = usageNow();
     user.join();
-    std::printf("idle online, %s: %.3f ms CPU in %.1f s; %.2f loop wake-ups/s, %.2f context switches/s\n",
+    std::printf("idle online, %s: %.3f ms CPU in %.1f s; %.2f loop sleeps/s, the loop's thread woken %.2f/s, "
+                "%.2f wake-ups/s of all the process's threads\n",
                 fullScreen ? "full screen (no clock)" : "status-line clock", after.cpuMs - before.cpuMs, seconds,
-                keys.sleeps / seconds, (after.switches - before.switches) / seconds);
+                keys.sleeps / seconds, (after.loopSleeps - before.loopSleeps) / seconds,
+                (after.switches - before.switches) / seconds);
 }
 
 void flood(int lineMaster, int consoleMaster, CountedKeyboard& keys) {
