@@ -13,9 +13,11 @@
 #include "host/posix_files.h"
 #include "host/print_command.h"
 #include "host/serial_lines.h"
+#include "host/shell_process.h"
 #include "host/system_clock.h"
 #include "host/terminal_bell.h"
 #include "modem/version.h"
+#include "platform/process_device.h"
 #include "platform/speaker.h"
 #include "serial/clock_device.h"
 #include "serial/serial_port.h"
@@ -88,6 +90,8 @@ int main(int argc, char** argv) {
     }
     setVideoDevice(&cursesConsole);
     setKeyboardDevice(&cursesConsole);
+    ShellProcess shellProcess(&cursesConsole);
+    setProcessDevice(&shellProcess);
     console = &cursesConsole;
     setLineWake(wakeConsole);
 

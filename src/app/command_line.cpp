@@ -57,6 +57,8 @@ std::string usageText(std::string_view dataDirectory) {
         "  PATH         directories, separated by ';', searched for the control file\n"
         "               and included files\n"
         "  LWPATH       searched before PATH when a calling program started Linkwell\n"
+        "  COMSPEC      the command interpreter of the DOS key; when it names no\n"
+        "               program, $SHELL, else /bin/sh\n"
         "  TERM, LANG   the terminal's type and character set\n"
         "\n"
         "The control file is looked for in the current directory, then in the\n"

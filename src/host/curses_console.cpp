@@ -18,6 +18,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include "console/screen.h"
 #include "host/cp437.h"
 #include "host/curses_keys.h"
 
@@ -143,6 +144,19 @@ std::vector<std::string> wrapWords(const std::string& text, int width) {
     return wrapped;
 }
 
+void appendUtf8(std::string& text, char32_t c) {
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
 // Curses pair for a PC attribute's colours. Pair 0 is white on black (set by
 // assume_default_colors), the PC's normal text.
 short pairFor(std::uint8_t attribute) {
@@ -256,13 +270,52 @@ void CursesConsole::stop() {
 }
 
 void CursesConsole::suspend() {
-    if (started_) endwin();
+    if (!started_ || handover_ != Handover::NONE) return;
+    endwin();
+    handover_ = Handover::CHILD;
+    framePending_ = false;
+    heldKeyBar_ = keyBarText();
+}
+
+// Only the terminal's modes change: its screen keeps what the child left.
+void CursesConsole::holdOutput() {
+    if (handover_ != Handover::CHILD) return;
+    handover_ = Handover::HELD;
+    reset_prog_mode();
 }
 
 void CursesConsole::resume() {
     if (!started_) return;
+    handover_ = Handover::NONE;
     shownValid_ = false;
     redraw();
+}
+
+// The key-bar row of the last frame, without trailing blanks, as the
+// terminal shows characters.
+std::string CursesConsole::keyBarText() const {
+    const Cell* row = frame_.data() + KEY_BAR_ROW * SCREEN_COLUMNS;
+    int length = SCREEN_COLUMNS;
+    while (length > 0 && (row[length - 1] & 0xFF) == ' ') --length;
+    std::string text;
+    for (int column = 0; column < length; ++column) {
+        const auto character = static_cast<std::uint8_t>(row[column] & 0xFF);
+        if (unicode_)
+            appendUtf8(text, cp437ToUnicode(character));
+        else
+            text += cp437ToAscii(character);
+    }
+    return text;
+}
+
+void CursesConsole::writeHeldKeyBar() {
+    std::string text = keyBarText();
+    if (text == heldKeyBar_) return;
+    heldKeyBar_ = text;
+    if (text.empty()) return;
+    text.insert(0, "\r\n");
+    ssize_t ignored = write(outFd_, text.data(), text.size());
+    (void)ignored;
 }
 
 void CursesConsole::wake() {
@@ -325,6 +378,7 @@ void CursesConsole::drawCell(int row, int column, Cell cell) {
 }
 
 void CursesConsole::redraw() {
+    if (handover_ != Handover::NONE) return;
     if (!fitsScreen()) {
         showTooSmall();
         shownValid_ = false;
@@ -354,6 +408,10 @@ void CursesConsole::present(const Cell* cells, int cursorRow, int cursorColumn) 
     cursorRow_ = cursorRow;
     cursorColumn_ = cursorColumn;
     if (!started_) return;
+    if (handover_ != Handover::NONE) {
+        if (handover_ == Handover::HELD) writeHeldKeyBar();
+        return;
+    }
     if (std::chrono::steady_clock::now() - lastDrawn_ >= FRAME_INTERVAL)
         redraw();
     else
@@ -374,6 +432,10 @@ void CursesConsole::queueKey(int key) {
 
 CursesConsole::Read CursesConsole::acceptKey(Read read) {
     if (read.result == KEY_CODE_YES && read.code == KEY_RESIZE) {
+        // Curses takes the terminal back to fit its screen to the new size,
+        // so a child's output held on view is lost: the whole frame is
+        // drawn instead.
+        if (handover_ == Handover::HELD) handover_ = Handover::NONE;
         shownValid_ = false;
         redraw();
     } else if (read.result == KEY_CODE_YES) {
@@ -419,7 +481,7 @@ CursesConsole::Read CursesConsole::skipUnknownSequence() {
 }
 
 void CursesConsole::readKeys() {
-    if (!started_) return;
+    if (!started_ || handover_ == Handover::CHILD) return;
     Read read = nextRead();
     while (read.result != ERR) read = acceptKey(read);
 }

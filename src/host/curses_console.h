@@ -15,6 +15,9 @@
 // typed meanwhile are thrown away. Outside a UTF-8 locale lines and corners
 // are drawn with the terminal's line-drawing set and other glyphs as ASCII.
 // suspend()/resume() hand the terminal to a child program and take it back.
+// In between, holdOutput() (once the child has ended) keeps what the child
+// wrote on view: keys are read again, but the screen is not drawn; only a
+// changed key-bar row is written, as a line of its own, below the output.
 // wake() may be called from any thread; it ends a waitForActivity at once.
 // A flood of frames (one per received byte) is coalesced: present() draws at
 // most every 20 ms, and a frame held back is drawn before the next wait.
@@ -24,6 +27,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "console/keyboard_device.h"
 #include "console/video_device.h"
@@ -49,7 +53,10 @@ public:
     ConsoleStart start(const char* terminalType = nullptr, bool catchSignals = true);
     void stop();
     void suspend();
+    void holdOutput();
     void resume();
+    int inputFd() const { return inFd_; }
+    int outputFd() const { return outFd_; }
     void wake();
     // Called once when the terminal goes away (end of file or hang-up on the
     // input). When it is not set, or returns, the console gives the terminal
@@ -83,6 +90,8 @@ private:
     Read skipUnknownSequence();
     void queueKey(int key);
     void handleLostTerminal();
+    std::string keyBarText() const;
+    void writeHeldKeyBar();
 
     int inFd_;
     int outFd_;
@@ -95,6 +104,11 @@ private:
     bool colour_ = false;
     bool unicode_ = false;
     void (*terminalLost_)() = nullptr;
+    // Who has the terminal: this console, a child program, or the console
+    // again but with the child's output left on view.
+    enum class Handover { NONE, CHILD, HELD };
+    Handover handover_ = Handover::NONE;
+    std::string heldKeyBar_;  // the key-bar text last written while held
 
     std::array<Cell, SCREEN_ROWS * SCREEN_COLUMNS> frame_{};  // the last frame handed over
     std::array<Cell, SCREEN_ROWS * SCREEN_COLUMNS> shown_{};  // what the terminal shows

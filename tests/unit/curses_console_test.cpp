@@ -22,81 +22,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/screen.h"
 #include "host/cp437.h"
+#include "test_pty.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// A pseudo-terminal whose far end is read continuously into `output`.
-class Pty {
-public:
-    Pty(int columns, int rows) {
-        winsize size{};
-        size.ws_col = static_cast<unsigned short>(columns);
-        size.ws_row = static_cast<unsigned short>(rows);
-        if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) master = slave = -1;
-        reader = std::thread([this] { drain(); });
-    }
-    ~Pty() {
-        stopping = true;
-        reader.join();
-        if (master >= 0) close(master);
-        if (slave >= 0) close(slave);
-    }
-
-    void type(const std::string& bytes) const {
-        ssize_t written = write(master, bytes.data(), bytes.size());
-        (void)written;
-    }
-    void resize(int columns, int rows) const {
-        winsize size{};
-        size.ws_col = static_cast<unsigned short>(columns);
-        size.ws_row = static_cast<unsigned short>(rows);
-        ioctl(master, TIOCSWINSZ, &size);
-    }
-    // Waits (up to a generous bound) until the terminal has been sent the text.
-    bool received(const std::string& text) {
-        for (auto until = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < until;) {
-            {
-                std::lock_guard lock(mutex);
-                if (output.find(text) != std::string::npos) return true;
-            }
-            std::this_thread::sleep_for(5ms);
-        }
-        return false;
-    }
-    // Whether the terminal has been sent the text so far, without waiting.
-    bool holds(const std::string& text) {
-        std::lock_guard lock(mutex);
-        return output.find(text) != std::string::npos;
-    }
-    void forget() {
-        std::lock_guard lock(mutex);
-        output.clear();
-    }
-
-    int master = -1;
-    int slave = -1;
-
-private:
-    void drain() {
-        char buffer[4096];
-        while (!stopping) {
-            pollfd fd{master, POLLIN, 0};
-            if (poll(&fd, 1, 10) <= 0 || (fd.revents & POLLIN) == 0) continue;
-            const ssize_t n = read(master, buffer, sizeof buffer);
-            if (n <= 0) continue;
-            std::lock_guard lock(mutex);
-            output.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-
-    std::atomic<bool> stopping{false};
-    std::mutex mutex;
-    std::string output;
-    std::thread reader;
-};
 
 // LC_ALL for the length of a test, so the console's locale does not depend
 // on the environment the tests run in.
@@ -383,6 +315,62 @@ TEST(CursesConsoleTest, SuspendGivesTheTerminalToAChildAndResumeRedraws) {
     tcgetattr(pty.slave, &mode);
     EXPECT_EQ(mode.c_lflag & ICANON, 0u);
     EXPECT_TRUE(pty.received("BEFORE-SHELL")) << "the whole frame is drawn again";
+}
+
+TEST(CursesConsoleTest, HeldOutputStaysOnViewWithTheKeyBarBelowIt) {
+    Pty pty(80, 25);
+    CursesConsole console(pty.slave, pty.slave);
+    ASSERT_EQ(console.start("xterm", false), ConsoleStart::STARTED);
+    auto frame = frameWith(7, 3, "BEFORE-SHELL");
+    console.present(frame.data(), 0, 0);
+    ASSERT_TRUE(pty.received("BEFORE-SHELL"));
+
+    console.suspend();
+    const std::string childOutput = "CHILD-OUTPUT\r\n";
+    ASSERT_EQ(write(pty.slave, childOutput.data(), childOutput.size()), static_cast<ssize_t>(childOutput.size()));
+    console.holdOutput();
+    termios mode{};
+    tcgetattr(pty.slave, &mode);
+    EXPECT_EQ(mode.c_lflag & (ICANON | ECHO), 0u) << "keys are read one by one, unechoed";
+    pty.forget();
+
+    const std::string bar = " Press Esc to return";
+    for (std::size_t i = 0; i < bar.size(); ++i) frame[KEY_BAR_ROW * SCREEN_COLUMNS + i] = static_cast<Cell>(0x0700 | bar[i]);
+    console.present(frame.data(), KEY_BAR_ROW, 0);
+    EXPECT_TRUE(pty.received("\r\n" + bar));
+    console.present(frame.data(), KEY_BAR_ROW, 0);  // the same bar is not written twice
+    pty.type("x");
+    pty.type("\033OP");  // F1
+    EXPECT_EQ(readKeys(console, 2), (std::vector<int>{'x', 0xBB}));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(pty.holds("BEFORE-SHELL")) << "the screen is not drawn over the output";
+    EXPECT_FALSE(pty.holds("\033[?1049h")) << "the terminal stays on its own screen";
+    EXPECT_FALSE(pty.holds(bar + "\r\n" + bar));
+
+    console.resume();
+    EXPECT_TRUE(pty.received("BEFORE-SHELL")) << "the whole frame is drawn again";
+}
+
+TEST(CursesConsoleTest, AResizeWhileOutputIsHeldDrawsTheWholeFrame) {
+    Pty pty(80, 25);
+    CursesConsole console(pty.slave, pty.slave);
+    ASSERT_EQ(console.start("xterm", false), ConsoleStart::STARTED);
+    console.present(frameWith(7, 3, "BEFORE-SHELL").data(), 0, 0);
+    ASSERT_TRUE(pty.received("BEFORE-SHELL"));
+    console.suspend();
+    console.holdOutput();
+    console.present(frameWith(KEY_BAR_ROW, 1, "BAR-MESSAGE").data(), KEY_BAR_ROW, 0);
+    ASSERT_TRUE(pty.received("BAR-MESSAGE"));
+    pty.forget();
+
+    pty.resize(100, 30);
+    raise(SIGWINCH);
+    console.waitForActivity(1);
+    EXPECT_TRUE(pty.received("BAR-MESSAGE")) << "the frame of now, bar included, not a stale one";
+    pty.forget();
+    console.present(frameWith(3, 3, "NEXT-FRAME").data(), 0, 0);
+    console.waitForActivity(1);  // a frame right after another is drawn before the wait
+    EXPECT_TRUE(pty.received("NEXT-FRAME")) << "frames are drawn as usual again";
 }
 
 int terminalLostExit() {

@@ -14,6 +14,7 @@
 #include "console/keyboard_device.h"
 #include "console/video_device.h"
 #include "files/file_device.h"
+#include "platform/process_device.h"
 #include "platform/speaker.h"
 #include "serial/clock_device.h"
 #include "serial/serial_port.h"
@@ -28,6 +29,7 @@ protected:
         setClockDevice(nullptr);
         setFileDevice(nullptr);
         setSpeakerDevice(nullptr);
+        setProcessDevice(nullptr);
         setPrinterDevice(nullptr);
         for (int port = 0; port < PORT_COUNT; ++port) setPortEntry(port, {});
         setKeyHooks(nullptr, nullptr);
