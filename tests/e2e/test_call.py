@@ -1,6 +1,8 @@
 """Whole calls through the real program: dialing, the automatic log-on, the
 online session, the hang-up and the end-of-call report."""
 import os
+import threading
+import time
 import unittest
 
 from harness import Linkwell
@@ -75,3 +77,42 @@ class SerialModem(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+class Flood(unittest.TestCase):
+    def test_a_flood_while_the_program_sits_in_a_prompt_loses_no_byte(self):
+        # 600 KB, far more than the receive ring holds, arrives while the
+        # help window waits for a key; the reader stops at the full ring, the
+        # connection holds the rest back, and every byte reaches the log.
+        lines = b"".join(b"line %06d of the flood, some text to fill it out\r\n" % n for n in range(12000))
+        host = ScriptedHost(steps=[], telnet=False, echo=False)
+        host.start()
+        try:
+            script = ("SAY Pick a service\r\nGOTO ?3\r\nLABEL UNX\r\nSERVIC UNIX\r\n"
+                      "NUMBER %s\r\nAUTOLO NO\r\nLOGGIN ON\r\nEND\r\n" % host.address())
+            with Linkwell(files={"LINKWELL.SYS": script},
+                          env={"LWCOM1": "modem", "LWLISTEN": "127.0.0.1:0"}) as lw:
+                lw.wait_for_text("Pick a service")
+                lw.type("unx")
+                lw.press("Enter")
+                lw.wait_for(lambda: host.connection is not None, timeout=30, what="the call")
+                host.send(b"ready\r\n")
+                lw.wait_for_row(24, "HangUp")
+                lw.press("F1")
+                lw.wait_for_text("Esc", timeout=10)
+                sender = threading.Thread(target=host.send, args=(lines,), daemon=True)
+                sender.start()
+                time.sleep(3)
+                lw.press("Esc")
+                lw.press("Esc")
+                sender.join(timeout=120)
+                self.assertFalse(sender.is_alive(), "the remote could not send the flood")
+                lw.wait_for_text("line 011999", timeout=120)
+                lw.press("F10")
+                lw.wait_for_text("Restart Linkwell", timeout=30)
+                lw.press("F10")
+                self.assertEqual(lw.wait_exit(), 0)
+                with open(os.path.join(lw.workdir, "LINKWELL.LOG"), "rb") as log:
+                    text = log.read()
+                self.assertIn(lines, text)
+        finally:
+            host.stop()

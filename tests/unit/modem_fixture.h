@@ -7,6 +7,7 @@
 //     deliverAt(150, "Password: ");   // the remote sends at 1.5 s after the test began
 //     pressAt(40, 'k');               // a key pressed at 0.4 s
 //     pressWhenIdle({KEY_ENTER});     // keys pressed when the program waits for one without a limit
+//     peer = [](std::string_view heard) { ... return reply; };  // a remote that hears everything sent
 //     timeline()                      // what was sent, stamped: "@0:AT@101:DT"
 //     startTimeline()                 // forget what was sent; stamps count from now
 // A pause of n hundredths ends when the clock has passed it, at n + 1.
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -56,6 +58,9 @@ protected:
     void deliverAt(long at, std::string bytes) { schedule({at, std::move(bytes)}); }
     void pressAt(long at, std::uint8_t key) { schedule({at, {}, key}); }
     void pressWhenIdle(std::initializer_list<std::uint8_t> codes) { idleKeys.insert(idleKeys.end(), codes); }
+    // Hears, at each sleep, what was sent since it last heard, and answers
+    // (or not) at once.
+    std::function<std::string(std::string_view heard)> peer;
 
     // Everything sent so far, each run stamped with the time it went out.
     std::string timeline() {
@@ -151,11 +156,22 @@ private:
         }
     }
 
+    bool peerAnswered() {
+        if (!peer) return false;
+        const std::string sent = line.sent();
+        if (sent.size() == peerHeard) return false;
+        const std::string reply = peer(std::string_view(sent).substr(peerHeard));
+        peerHeard = sent.size();
+        if (reply.empty()) return false;
+        receive(reply);
+        return true;
+    }
+
     // False when nothing could end the sleep.
     bool sleep(int hundredths) {
         noteSent();
         for (int row = 0; row < SCREEN_ROWS; ++row) shownRows.push_back(video.text(row));
-        if (answerSent()) return true;
+        if (answerSent() || peerAnswered()) return true;
         const long until = hundredths < 0 ? LONG_MAX : now + hundredths;
         if (!events.empty() && events.front().at <= until) {
             moveClockTo(events.front().at);
@@ -181,6 +197,7 @@ private:
 
     std::vector<Answer> answers;
     std::size_t answeredUpTo = 0;
+    std::size_t peerHeard = 0;
     std::vector<Event> events;
     std::deque<std::uint8_t> idleKeys;
     std::string stamped;
