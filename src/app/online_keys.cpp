@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "capture/capture.h"
 #include "capture/file_display.h"
@@ -11,7 +11,7 @@
 #include "console/call_status.h"
 #include "console/help.h"
 #include "console/key_bar.h"
-#include "console/prompts.h"
+#include "modem/cis_a_driver.h"
 #include "modem/modem_layer.h"
 #include "modem/text_sender.h"
 #include "platform/dos_shell.h"
@@ -27,8 +27,6 @@ constexpr std::uint8_t ENQ = 0x05;
 constexpr std::uint8_t LF = 0x0A;
 constexpr std::uint8_t CR = 0x0D;
 constexpr std::string_view CR_LF = "\r\n";
-
-constexpr std::string_view CIS_A_SENDING = "Sending files by CIS A";
 
 // Set 1.
 
@@ -105,11 +103,10 @@ void sendUser2() {
 
 // Send: to a remote Linkwell by CIS A, to any other service as typed text.
 void sendFiles() {
-    if (settings.service == ServiceType::LNKW) {
-        showNotAvailable(CIS_A_SENDING);
-        return;
-    }
-    sendFileKey();
+    if (settings.service == ServiceType::LNKW)
+        cisASendFiles();
+    else
+        sendFileKey();
 }
 
 void receiveByXmodem() {
@@ -184,11 +181,4 @@ void onlineFunctionKey(KeyCode key) {
     }
     const KeyTable& set = callState.keySet == 0 ? SET_1 : SET_2;
     set[key - KEY_F1].value();
-}
-
-void showNotAvailable(std::string_view what) {
-    std::string text = "\x03";
-    text += what;
-    text += " not available yet";
-    showNotice(text);
 }

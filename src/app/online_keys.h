@@ -2,8 +2,6 @@
 // remote system, the function keys act in two sets switched with F2.
 #pragma once
 
-#include <string_view>
-
 #include "console/keyboard.h"
 
 // The services below the first named one (none, ITT and RCA) have the telex
@@ -17,7 +15,3 @@ void typedCharacter(KeyCode key);
 // F4 stops a text send in either set; otherwise F1..F10 act as the current
 // key set says. Every other key is ignored.
 void onlineFunctionKey(KeyCode key);
-
-// One line in the notice window for an operation this build does not have
-// yet; the session goes on when the user presses Esc.
-void showNotAvailable(std::string_view what);

@@ -13,6 +13,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "modem/auto_logon.h"
+#include "modem/cis_a_driver.h"
 #include "modem/text_sender.h"
 #include "records/session_settings.h"
 #include "serial/serial_port.h"
@@ -39,8 +40,6 @@ constexpr int CLOCK_IDLE_POLLS = 128;
 // The clock is redrawn when this many seconds have passed since it last was.
 constexpr int CLOCK_SECONDS = 3;
 
-constexpr std::string_view CIS_A_TRANSFERS = "File transfer (CIS A Protocol)";
-
 // A transfer the host starts with SI: only these services speak CIS A.
 bool takesHostTransfers() {
     return settings.service == ServiceType::CIS || settings.service == ServiceType::UNIX ||
@@ -62,7 +61,7 @@ void handleReceived(std::uint8_t byte) {
         if (hasTelexKeys()) sendAnswerback();
         return;
     case SI:
-        if (takesHostTransfers()) showNotAvailable(CIS_A_TRANSFERS);
+        if (takesHostTransfers()) (void)cisASession(settings.service);
         return;
     case DC2:
         setPrintingFromHost(true);

@@ -371,17 +371,19 @@ TEST_F(OnlineLoopTest, TypingWhileAFileIsSentIsLostAndF4StopsTheSendInEitherSet)
     }
 }
 
-TEST_F(OnlineLoopTest, OperationsNotInThisBuildShowANoticeAndTheSessionGoesOn) {
+// SI from a service that speaks CIS A hands the line to the protocol until
+// the host's SO; a key ends the session's watch with NAK and stays typed.
+TEST_F(OnlineLoopTest, SiStartsACisASession) {
     struct Case {
         const char* name;
         ServiceType service;
-        std::vector<std::uint8_t> keys;
         std::string received;
-        std::string notice;
+        std::string sent;  // before the typed 'x'
+        std::string shown;
     } cases[] = {
-        {"Send to a remote Linkwell", ServiceType::LNKW, {KEY_F2, KEY_F4}, "", "Sending files by CIS A not available yet"},
-        {"SI from CompuServe", ServiceType::CIS, {}, "\x0F", "File transfer (CIS A Protocol) not available yet"},
-        {"SI from a Unix host", ServiceType::UNIX, {}, "\x0F", "File transfer (CIS A Protocol) not available yet"},
+        {"CompuServe, ended by SO", ServiceType::CIS, "a\x0F\x0E" "b", "", "ab"},
+        {"Unix, ended by a key", ServiceType::UNIX, "a\x0F", "\x15", "a"},
+        {"Linkwell, ended by a key", ServiceType::LNKW, "a\x0F", "\x15", "a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -389,16 +391,18 @@ TEST_F(OnlineLoopTest, OperationsNotInThisBuildShowANoticeAndTheSessionGoesOn) {
         SetUp();
         settings.service = c.service;
         settings.halfDuplex = false;
-        if (!c.received.empty()) receive(c.received);
-        std::vector<std::uint8_t> typed = c.keys;
-        typed.push_back(KEY_ESC);
-        typed.push_back('x');
-        run(typed);
-        const ScreenCopy& atEsc = keys.seen.at(c.keys.size());
-        EXPECT_NE(atEsc.text(3).find(c.notice), std::string::npos) << atEsc.text(3);
-        EXPECT_EQ(sent(), "x") << "the key after the notice goes to the line";
-        for (int row = 0; row < SCREEN_ROWS; ++row)
-            EXPECT_EQ(textRow(row).find("not available yet"), std::string::npos) << "the notice is closed";
+        receive(c.received);
+        std::string statusAtWait;
+        keys.onWait = [&](int) {
+            if (statusAtWait.empty()) statusAtWait = textRow(0);
+        };
+        run({'x'});
+        EXPECT_EQ(sent(), c.sent + "x");
+        EXPECT_EQ(textRow(), c.shown);
+        const bool inSession = c.sent == "\x15";
+        EXPECT_EQ(statusAtWait.find("File Transfer (CIS A Protocol)") != std::string::npos, inSession)
+            << statusAtWait;
+        EXPECT_EQ(textRow(0).find("File Transfer"), std::string::npos) << "the call's status line is back";
     }
 }
 
@@ -406,22 +410,26 @@ TEST_F(OnlineLoopTest, OperationsNotInThisBuildShowANoticeAndTheSessionGoesOn) {
 TEST_F(OnlineLoopTest, KeysThatOpenADialogue) {
     struct Case {
         const char* name;
+        ServiceType service;
         std::vector<std::uint8_t> keys;
         std::string shown;  // on the screen when Esc is read
     } cases[] = {
-        {"Help", {KEY_F1}, "Online Function Keys (Set 1)"},
-        {"SnapSh", {KEY_F5}, "Snap Shot Menu"},
-        {"Recall", {KEY_F6}, "Snap Shot # (1-5): "},
-        {"ShoFil", {KEY_F2, KEY_F1}, "File to display ("},
-        {"DOS", {KEY_F2, KEY_F3}, "DOS command: "},
-        {"Send", {KEY_F2, KEY_F4}, "File to send: "},
-        {"XM Rec", {KEY_F2, KEY_F5}, "File to receive: "},
-        {"XM Snd", {KEY_F2, KEY_F6}, "File to send: "},
+        {"Help", ServiceType::CIS, {KEY_F1}, "Online Function Keys (Set 1)"},
+        {"SnapSh", ServiceType::CIS, {KEY_F5}, "Snap Shot Menu"},
+        {"Recall", ServiceType::CIS, {KEY_F6}, "Snap Shot # (1-5): "},
+        {"ShoFil", ServiceType::CIS, {KEY_F2, KEY_F1}, "File to display ("},
+        {"DOS", ServiceType::CIS, {KEY_F2, KEY_F3}, "DOS command: "},
+        {"Send", ServiceType::CIS, {KEY_F2, KEY_F4}, "       File to send: "},
+        {"Send to a remote Linkwell", ServiceType::LNKW, {KEY_F2, KEY_F4}, "File to send (wild cards accepted): "},
+        {"XM Rec", ServiceType::CIS, {KEY_F2, KEY_F5}, "File to receive: "},
+        {"XM Snd", ServiceType::CIS, {KEY_F2, KEY_F6}, "File to send: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
+        settings.service = c.service;
+        settings.halfDuplex = false;
         std::vector<std::uint8_t> typed = c.keys;
         typed.push_back(KEY_ESC);
         typed.push_back('x');
