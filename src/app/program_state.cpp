@@ -11,6 +11,7 @@
 #include "script/control_file.h"
 #include "serial/serial_port.h"
 #include "serial/timer_slots.h"
+#include "terminal/terminal_line.h"
 
 void resetProgramState() {
     stop(controlFile);
@@ -24,6 +25,7 @@ void resetProgramState() {
     attributes = AttributeTable{};
     resetTimerSlots();
     resetSerialPort();
+    resetTerminalLine();
     resetModemLayer();
     resetFileSearch();
     clockLastShown = 0;

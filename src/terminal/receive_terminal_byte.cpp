@@ -20,7 +20,8 @@ void sendReplyByte(std::uint8_t byte) {
     sendReply(std::string_view(&reply, 1));
 }
 
-TerminalLine line{pollReceive, readByte, sendReplyByte};
+constexpr TerminalLine SERIAL_LINE{pollReceive, readByte, sendReplyByte};
+TerminalLine line = SERIAL_LINE;
 
 // The next byte of a sequence, or -1 when none came within 5 seconds. A byte
 // already waiting is taken without reading the clock; otherwise the wait
@@ -52,6 +53,10 @@ void readSequence(EmulationFamily family) {
 
 void setTerminalLine(const TerminalLine& terminalLine) {
     line = terminalLine;
+}
+
+void resetTerminalLine() {
+    line = SERIAL_LINE;
 }
 
 std::uint8_t receiveTerminalByte() {

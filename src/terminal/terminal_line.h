@@ -11,3 +11,5 @@ struct TerminalLine {
 };
 
 void setTerminalLine(const TerminalLine& line);
+// Back to the serial port.
+void resetTerminalLine();

@@ -235,7 +235,7 @@ protected:
     }
 
     void TearDown() override {
-        setTerminalLine({});
+        resetTerminalLine();
         activeLine = nullptr;
         ConsoleTest::TearDown();
     }
