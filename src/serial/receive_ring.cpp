@@ -5,14 +5,6 @@
 
 ReceiveRing receiveRing;
 
-namespace {
-
-std::uint16_t nextSlot(std::uint16_t slot) {
-    return slot == RING_CAPACITY ? 1 : static_cast<std::uint16_t>(slot + 1);
-}
-
-}  // namespace
-
 void ringEmpty(ReceiveRing& ring) {
     ring.count = 0;
     ring.head = 1;
@@ -23,7 +15,7 @@ bool ringPut(ReceiveRing& ring, std::uint8_t byte) {
     if (ring.count == RING_CAPACITY) return false;
     ring.slots[ring.head] = byte;
     ++ring.count;
-    ring.head = nextSlot(ring.head);
+    ring.head = ringNextSlot(ring.head);
     return true;
 }
 
@@ -31,7 +23,7 @@ int ringTake(ReceiveRing& ring) {
     if (ring.count == 0) return -1;
     const std::uint8_t byte = ring.slots[ring.tail];
     --ring.count;
-    ring.tail = nextSlot(ring.tail);
+    ring.tail = ringNextSlot(ring.tail);
     return byte;
 }
 
@@ -47,4 +39,15 @@ std::size_t ringTakeSome(ReceiveRing& ring, std::uint8_t* buffer, std::size_t si
         if (ring.tail > RING_CAPACITY) ring.tail = 1;
     }
     return taken;
+}
+
+std::uint16_t ringNextSlot(std::uint16_t slot) {
+    return slot == RING_CAPACITY ? 1 : static_cast<std::uint16_t>(slot + 1);
+}
+
+void ringDrop(ReceiveRing& ring, std::uint16_t n) {
+    n = std::min(n, ring.count);
+    ring.count = static_cast<std::uint16_t>(ring.count - n);
+    ring.tail = static_cast<std::uint16_t>(ring.tail + n);
+    if (ring.tail > RING_CAPACITY) ring.tail = static_cast<std::uint16_t>(ring.tail - RING_CAPACITY);
 }

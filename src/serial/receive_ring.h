@@ -26,3 +26,8 @@ bool ringPut(ReceiveRing& ring, std::uint8_t byte);
 int ringTake(ReceiveRing& ring);
 // Up to size of the oldest bytes; answers how many were taken.
 std::size_t ringTakeSome(ReceiveRing& ring, std::uint8_t* buffer, std::size_t size);
+// The slot after the given one: 4095 is followed by 1.
+std::uint16_t ringNextSlot(std::uint16_t slot);
+// Frees the n oldest bytes (at most the count), which the caller has read
+// from their slots itself.
+void ringDrop(ReceiveRing& ring, std::uint16_t n);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -26,6 +27,9 @@ constexpr int REPLY_RETRIES = 100;  // of SEND_RETRY each: 5 seconds
 // a byte at a time while the program drains a full ring.
 constexpr std::size_t READ_MIN_ROOM = 256;
 constexpr std::size_t READ_BLOCK = 4096;
+// A reader waiting for room is told after the program has read this many
+// more bytes, so that it refills the ring while the program works.
+constexpr std::uint32_t ROOM_NOTICE_BYTES = 1024;
 
 char parityLetter(Parity parity) {
     switch (parity) {
@@ -43,6 +47,21 @@ char parityLetter(Parity parity) {
     return 'N';
 }
 
+// The bytes the program has seen waiting in the ring, which it reads
+// without taking the lock: the reader only ever stores into slots that are
+// not counted, and these stay counted until the program has read them.
+// `consumed` runs on with every byte read; under the lock, whichever side
+// holds it frees what was read since `committed` (`commitConsumed`), so the
+// ring's count is exact whenever the flow rules look at it.
+struct ReadWindow {
+    std::uint16_t slot = 1;    // the next byte's slot
+    std::uint16_t left = 0;    // bytes seen and not read yet
+    std::uint32_t read = 0;    // the program's own copy of `consumed`
+    std::uint32_t sinceNotice = 0;
+    std::atomic<std::uint32_t> consumed{0};
+    std::uint32_t committed = 0;  // under the lock
+};
+
 // The port, its reader thread and the state they share. Declared in one
 // record so that at exit the thread is stopped before the lock goes away.
 struct Driver {
@@ -53,6 +72,13 @@ struct Driver {
     FlowControl flow;
     bool stopping = false;
     bool lineEnded = false;
+    ReadWindow window;
+    // What the flow rules ask of the program, readable without the lock:
+    // something is owed to the line (XOFF, XON, an RTS change), and the
+    // remote is being held back (an XON may come due as the ring drains).
+    std::atomic<bool> flowOwed{false};
+    std::atomic<bool> remoteHeld{false};
+    std::atomic<bool> readerWaiting{false};
 
     // The main program's own.
     PortEntry entries[PORT_COUNT];
@@ -82,6 +108,40 @@ int keyDelay(std::uint16_t hundredths) {
     return 0;
 }
 
+// With the lock held: the bytes the program has read leave the ring.
+void commitConsumed() {
+    ReadWindow& window = driver.window;
+    const std::uint32_t consumed = window.consumed.load(std::memory_order_acquire);
+    ringDrop(receiveRing, static_cast<std::uint16_t>(consumed - window.committed));
+    window.committed = consumed;
+}
+
+// With the lock held: the window starts again at the oldest byte and takes
+// in everything waiting.
+void refreshWindow() {
+    commitConsumed();
+    driver.window.slot = receiveRing.tail;
+    driver.window.left = receiveRing.count;
+}
+
+// With the lock held, after the flow state may have changed.
+void publishFlow() {
+    const FlowControl& flow = driver.flow;
+    const bool rtsOwed = flow.mode == HandshakeMode::RTS_CTS && driver.line != nullptr &&
+                         driver.rtsRaised != flow.remoteMaySend;
+    driver.flowOwed.store(flow.xoffPending || flow.xonPending || rtsOwed, std::memory_order_release);
+    driver.remoteHeld.store(!flow.remoteMaySend, std::memory_order_release);
+}
+
+// Whether the program must take the lock before its next byte: the line is
+// owed something, or the ring may have drained below the low-water mark
+// while the remote is held back (the bytes still in the window are a floor
+// on what waits).
+bool flowNeedsLook() {
+    return driver.flowOwed.load(std::memory_order_acquire) ||
+           (driver.remoteHeld.load(std::memory_order_acquire) && driver.window.left < RING_LOW_WATER);
+}
+
 void wakeMainProgram() {
     driver.bytesArrived.notify_all();
     if (driver.wake != nullptr) driver.wake();
@@ -96,9 +156,15 @@ void readerLoop(LineDevice* line) {
         std::size_t room;
         {
             std::unique_lock guard(driver.lock);
+            driver.readerWaiting.store(true, std::memory_order_relaxed);
             driver.roomMade.wait(guard, [] {
+                // Pairs with the fence in takeFromWindow: either the program
+                // sees this reader waiting, or this reader sees its reads.
+                std::atomic_thread_fence(std::memory_order_seq_cst);
+                commitConsumed();
                 return driver.stopping || std::size_t{RING_CAPACITY} - receiveRing.count >= READ_MIN_ROOM;
             });
+            driver.readerWaiting.store(false, std::memory_order_relaxed);
             if (driver.stopping) return;
             room = RING_CAPACITY - receiveRing.count;
         }
@@ -114,7 +180,9 @@ void readerLoop(LineDevice* line) {
         if (got == 0) continue;
         {
             std::lock_guard guard(driver.lock);
+            commitConsumed();
             for (long i = 0; i < got; ++i) (void)receiveByte(driver.flow, receiveRing, block[i]);
+            publishFlow();
         }
         wakeMainProgram();
     }
@@ -157,16 +225,48 @@ void settleLine() {
         driver.line->setRts(flow.remoteMaySend);
         driver.rtsRaised = flow.remoteMaySend;
     }
-}
-
-std::uint16_t checkAndSettle() {
-    const std::uint16_t count = checkFlow(driver.flow, receiveRing);
-    settleLine();
-    return count;
+    publishFlow();
 }
 
 void madeRoom() {
     if (std::size_t{RING_CAPACITY} - receiveRing.count >= READ_MIN_ROOM) driver.roomMade.notify_one();
+}
+
+// With the lock held: the window takes in what waits, the flow rules look
+// at the exact count, and a waiting reader hears of the room. Answers the
+// bytes waiting.
+std::uint16_t lookUnderLock() {
+    refreshWindow();
+    (void)checkFlow(driver.flow, receiveRing);
+    settleLine();
+    madeRoom();
+    return driver.window.left;
+}
+
+// The next byte of the window, which must hold one.
+std::uint8_t takeFromWindow() {
+    ReadWindow& window = driver.window;
+    const std::uint8_t byte = receiveRing.slots[window.slot];
+    window.slot = ringNextSlot(window.slot);
+    --window.left;
+    window.consumed.store(++window.read, std::memory_order_release);
+    if (++window.sinceNotice >= ROOM_NOTICE_BYTES) {
+        window.sinceNotice = 0;
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (driver.readerWaiting.load(std::memory_order_relaxed)) {
+            std::lock_guard guard(driver.lock);
+            commitConsumed();
+            madeRoom();
+        }
+    }
+    return byte;
+}
+
+void emptyRing() {
+    ringEmpty(receiveRing);
+    driver.window.slot = receiveRing.tail;
+    driver.window.left = 0;
+    driver.window.committed = driver.window.read;
 }
 
 void releaseHeldLine() {
@@ -226,6 +326,7 @@ OpenPortResult openPort(int portIndex, std::uint32_t baud, int dataBits, int sto
     {
         std::lock_guard guard(driver.lock);
         startFlow(driver.flow, handshake);
+        publishFlow();
     }
     driver.carrierForced = false;
 
@@ -237,7 +338,7 @@ OpenPortResult openPort(int portIndex, std::uint32_t baud, int dataBits, int sto
 
     {
         std::lock_guard guard(driver.lock);
-        ringEmpty(receiveRing);
+        emptyRing();
     }
     const LineFormat format{baud, static_cast<std::uint8_t>(dataBits == 7 ? 7 : 8),
                             static_cast<std::uint8_t>(stopBits == 2 ? 2 : 1), parityLetter(parity)};
@@ -281,8 +382,9 @@ void shutDownPort() {
 void resetSerialPort() {
     shutDownPort();
     std::lock_guard guard(driver.lock);
-    ringEmpty(receiveRing);
+    emptyRing();
     driver.flow = FlowControl{};
+    publishFlow();
     driver.carrierForced = false;
     driver.failure.clear();
 }
@@ -317,18 +419,21 @@ void sendByteNow(std::uint8_t byte) {
     if (line->writeSome(&byte, 1) == 0 && line->waitWritable(SEND_RETRY)) (void)line->writeSome(&byte, 1);
 }
 
+// Within a burst the bytes are taken from the window without the lock; it
+// is taken when the window is used up or the flow rules need a look.
 int pollReceive() {
+    if (driver.window.left > 0 && !flowNeedsLook()) return 1;
     std::lock_guard guard(driver.lock);
-    return checkAndSettle() > 0 ? 1 : 0;
+    return lookUnderLock() > 0 ? 1 : 0;
 }
 
 std::uint8_t readByte() {
+    if (driver.window.left > 0 && !flowNeedsLook()) return takeFromWindow();
     std::unique_lock guard(driver.lock);
     for (;;) {
-        if (checkAndSettle() > 0) {
-            const auto byte = static_cast<std::uint8_t>(ringTake(receiveRing));
-            madeRoom();
-            return byte;
+        if (lookUnderLock() > 0) {
+            guard.unlock();
+            return takeFromWindow();
         }
         if (driver.line == nullptr || driver.lineEnded) return 0;
         driver.bytesArrived.wait(guard);
@@ -337,8 +442,9 @@ std::uint8_t readByte() {
 
 std::size_t readBytes(std::uint8_t* buffer, std::size_t size) {
     std::lock_guard guard(driver.lock);
-    (void)checkAndSettle();
+    (void)lookUnderLock();
     const std::size_t taken = ringTakeSome(receiveRing, buffer, size);
+    refreshWindow();
     madeRoom();
     return taken;
 }

@@ -57,6 +57,22 @@ TEST(ReceiveRing, BlockTakeKeepsOrderAcrossTheWrap) {
     EXPECT_EQ(ringTakeSome(ring, block, sizeof block), 0u);
 }
 
+TEST(ReceiveRing, BytesReadInPlaceAcrossTheWrapAreFreedByDrop) {
+    ReceiveRing ring;
+    fill(ring, RING_CAPACITY - 5);
+    ringDrop(ring, RING_CAPACITY - 5);
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(ringPut(ring, static_cast<std::uint8_t>(i)));
+    std::uint16_t slot = ring.tail;
+    for (int i = 0; i < 8; ++i, slot = ringNextSlot(slot)) EXPECT_EQ(ring.slots[slot], i) << "byte " << i;
+    ringDrop(ring, 8);
+    EXPECT_EQ(ring.tail, slot);
+    EXPECT_EQ(ring.tail, 4);  // five bytes in slots 4091..4095, three in 1..3
+    EXPECT_EQ(ring.count, 4);
+    ringDrop(ring, 100);  // never more than waits
+    EXPECT_EQ(ring.count, 0);
+    EXPECT_EQ(ring.tail, ring.head);
+}
+
 // The flow rules as a table: bytes received, then bytes taken before the
 // next check, and what the rules owe the remote.
 struct FlowCase {

@@ -130,6 +130,23 @@ TEST_F(SerialReceive, XonXoffModeSendsOneXoffAtTheHighMarkAndOneXonBelowTheLowMa
     EXPECT_TRUE(line.rtsLevels.empty());
 }
 
+TEST_F(SerialReceive, ByteByByteTheXonComesAtTheFirstLookBelowTheLowMark) {
+    openCom1(HandshakeMode::XON_XOFF);
+    receive(3701, 'a');
+    EXPECT_EQ(pollReceive(), 1);
+    EXPECT_EQ(line.sent(), "\x13");
+    for (int i = 0; i < 3201; ++i) {
+        ASSERT_EQ(pollReceive(), 1);
+        ASSERT_EQ(readByte(), 'a');
+    }
+    EXPECT_EQ(pollReceive(), 1) << "500 left";
+    EXPECT_EQ(line.sent(), "\x13");
+    EXPECT_EQ(readByte(), 'a');
+    EXPECT_EQ(pollReceive(), 1) << "499 left";
+    EXPECT_EQ(line.sent(), "\x13\x11");
+    EXPECT_EQ(readAll(), std::string(499, 'a'));
+}
+
 TEST_F(SerialReceive, RtsModeDropsAndRaisesRtsAndSendsNothing) {
     openCom1(HandshakeMode::RTS_CTS);
     receive(3701, 'a');
@@ -171,6 +188,24 @@ TEST_F(SerialReceive, AFullRingHoldsTheRestOnTheLineAndLosesNothing) {
             ++idle;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+    }
+    ASSERT_EQ(got.size(), sent.size());
+    EXPECT_TRUE(got == sent);
+}
+
+TEST_F(SerialReceive, ManyRingsFullReadByteByByteArriveWholeAndInOrder) {
+    openCom1();
+    std::string sent;
+    for (int i = 0; i < 200000; ++i) sent += static_cast<char>((i * 7 + i / 251) % 256);
+    line.deliver(sent);
+    std::string got;
+    for (int idle = 0; got.size() < sent.size() && idle < 5000;) {
+        if (pollReceive() == 0) {
+            ++idle;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        got += static_cast<char>(readByte());
     }
     ASSERT_EQ(got.size(), sent.size());
     EXPECT_TRUE(got == sent);
