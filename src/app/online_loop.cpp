@@ -33,7 +33,7 @@ constexpr std::uint8_t DEL = 0x7F;
 // Looking for a key costs the host a system call, so within a burst of
 // received bytes the keyboard is looked at once every so many bytes (and the
 // screen brought up to date then); at the end of every burst it always is.
-constexpr int BYTES_PER_KEY_LOOK = 64;
+constexpr int BYTES_PER_KEY_LOOK = 1024;
 
 // Idle polls after which a busy loop looks at the clock.
 constexpr int CLOCK_IDLE_POLLS = 128;

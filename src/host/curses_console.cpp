@@ -217,6 +217,7 @@ ConsoleStart CursesConsole::start(const char* terminalType, bool catchSignals) {
     inFile_ = in;
     outFile_ = out;
     wakeRead_ = pipeFds[0];
+    wakeWritten_.store(false);
     wakeWrite_ = pipeFds[1];
 
     set_term(term);
@@ -318,8 +319,11 @@ void CursesConsole::writeHeldKeyBar() {
     (void)ignored;
 }
 
+// One byte in the pipe ends the next wait; while it is there, no more are
+// written (a flood would otherwise cost a system call per block received).
 void CursesConsole::wake() {
     if (wakeWrite_ < 0) return;
+    if (wakeWritten_.exchange(true)) return;
     const char byte = 1;
     ssize_t ignored = write(wakeWrite_, &byte, 1);  // a full pipe already wakes
     (void)ignored;
@@ -507,11 +511,7 @@ void CursesConsole::waitForActivity(int hundredths) {
         readKeys();  // an interrupted wait may have been a resize
         return;
     }
-    if ((fds[1].revents & POLLIN) != 0) {
-        char drain[64];
-        while (read(wakeRead_, drain, sizeof drain) > 0) {
-        }
-    }
+    if ((fds[1].revents & POLLIN) != 0) drainWake();
     if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         handleLostTerminal();
         return;
@@ -541,9 +541,17 @@ void CursesConsole::waitForLine(int hundredths) {
     if (framePending_) redraw();
     if (!started_) return;
     pollfd wakeFd = {wakeRead_, POLLIN, 0};
-    if (poll(&wakeFd, 1, hundredths < 0 ? -1 : hundredths * 10) > 0) {
-        char drain[64];
-        while (read(wakeRead_, drain, sizeof drain) > 0) {
-        }
-    }
+    if (poll(&wakeFd, 1, hundredths < 0 ? -1 : hundredths * 10) > 0) drainWake();
+}
+
+// Only a wake that finds the mark clear writes, so while the mark is set one
+// byte is in the pipe or on its way. The mark is cleared before that byte is
+// read: a wake in between writes a byte of its own, which stays for the next
+// wait. Reading more here could take that byte and leave the mark set over
+// an empty pipe, and the program would sleep through the next wake.
+void CursesConsole::drainWake() {
+    wakeWritten_.store(false);
+    char byte;
+    ssize_t ignored = read(wakeRead_, &byte, 1);
+    (void)ignored;
 }

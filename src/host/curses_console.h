@@ -24,6 +24,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -90,6 +91,7 @@ private:
     Read skipUnknownSequence();
     void queueKey(int key);
     void handleLostTerminal();
+    void drainWake();
     std::string keyBarText() const;
     void writeHeldKeyBar();
 
@@ -100,6 +102,7 @@ private:
     void* outFile_ = nullptr;
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
+    std::atomic<bool> wakeWritten_{false};  // a byte waits in the wake pipe
     bool started_ = false;
     bool colour_ = false;
     bool unicode_ = false;

@@ -167,6 +167,36 @@ TEST(CursesConsoleTest, WakeEndsAWaitWithoutAKey) {
     watchdog.join();
 }
 
+TEST(CursesConsoleTest, AWakeAfterAStormOfWakesStillEndsAWait) {
+    Pty pty(80, 25);
+    CursesConsole console(pty.slave, pty.slave);
+    ASSERT_EQ(console.start("xterm", false), ConsoleStart::STARTED);
+    // Wakes from another thread while the program takes them, over and over:
+    // taking one must never leave the console believing a wake is still in
+    // the pipe when none is, or it would not write the next.
+    std::atomic<bool> stormOver{false};
+    std::thread storm([&] {
+        for (int i = 0; i < 200000; ++i) console.wake();
+        stormOver = true;
+    });
+    while (!stormOver) console.waitForLine(0);
+    storm.join();
+    console.waitForLine(0);
+    console.waitForLine(0);
+
+    std::atomic<bool> woken{false};
+    std::thread watchdog([&] {
+        for (auto until = std::chrono::steady_clock::now() + 3s; !woken && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(5ms);
+        if (!woken) pty.type("k");
+    });
+    console.wake();
+    console.waitForActivity(-1);
+    woken = true;
+    EXPECT_FALSE(console.keyWaiting()) << "the wait ended by the wake-up, not by a key";
+    watchdog.join();
+}
+
 TEST(CursesConsoleTest, ColourDependsOnTheTerminal) {
     struct Case {
         const char* type;

@@ -517,14 +517,23 @@ TEST_F(OnlineLoopTest, AnIdleSessionSleepsUntilTheClockIsDueAndRedrawsItEveryThr
 }
 
 TEST_F(OnlineLoopTest, ABusySessionRefreshesTheClockAtMostEveryThreeSeconds) {
-    // A long burst, with half a second passing at each look at the keyboard.
+    // A long burst, with half a second passing at each look at the keyboard:
+    // the remote sends a little less than the loop takes between two looks,
+    // more than the ring holds in all. The call ends once all of it is read.
     receive(std::string(3000, 'x'));
+    int chunksToSend = 20;
     std::vector<std::string> shown;
     keys.onLook = [&] {
         clock.advance(50);
         if (shown.empty() || shown.back() != clockShown()) shown.push_back(clockShown());
+        if (chunksToSend > 0) {
+            --chunksToSend;
+            line->deliver(std::string(1000, 'x'));
+        }
     };
-    keys.onWait = [&](int) { keys.push(KEY_F10); };
+    keys.onWait = [&](int) {
+        if (chunksToSend == 0 && line->drained() && pollReceive() == 0) keys.push(KEY_F10);
+    };
     runOnlineLoop();
     ASSERT_GE(shown.size(), 4u) << "the clock runs during the burst";
     for (std::size_t i = 2; i < shown.size(); ++i) {
