@@ -10,8 +10,9 @@ else, is both on the program's screen and in its logfile. picocom with
 
     /usr/bin/python3 bench/stream_rate.py [megabytes] [path/to/linkwell]
 
-With STREAM_RATE_PERF=FILE set, perf records the program (call graphs) into
-FILE while it takes the stream.
+With STREAM_RATE_PROFILE set to a command, for example
+"perf record -g -o FILE -p {pid}" or "strace -c -f -o FILE -p {pid}", that
+command watches the program ({pid}) while it takes the stream.
 
 The measuring side reads the program's terminal raw, in blocks, and looks
 for the marker in the bytes: every byte of the marker is a character that
@@ -141,7 +142,8 @@ class Stream:
 
 
 def threads_cpu(pid):
-    """CPU seconds of each of the process's threads, by thread name."""
+    """CPU seconds and sleeps (voluntary context switches) of each of the
+    process's threads, by thread name."""
     usage = {}
     for task in sorted(os.listdir("/proc/%d/task" % pid)):
         try:
@@ -149,14 +151,17 @@ def threads_cpu(pid):
                 seconds = int(f.read().split()[0]) / 1e9
             with open("/proc/%d/task/%s/comm" % (pid, task)) as f:
                 name = f.read().strip() + "/" + task
+            with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+                sleeps = next(int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches"))
         except FileNotFoundError:
             continue
-        usage[name] = seconds
+        usage[name] = (seconds, sleeps)
     return usage
 
 
 def cpu_used(before, after):
-    return {name: after[name] - before.get(name, 0.0) for name in after}
+    return {name: (after[name][0] - before.get(name, (0.0, 0))[0], after[name][1] - before.get(name, (0.0, 0))[1])
+            for name in after}
 
 
 def cpu_seconds_of_thread():
@@ -216,7 +221,8 @@ class Watch:
     def run(self, writer, deadline):
         cpu_start = cpu_seconds_of_thread()
         tail = b""
-        on_screen = in_log = None
+        on_screen = None
+        in_log = None if self.log_path else 0.0
         last_log_look = 0.0
         while (on_screen is None or in_log is None) and time.monotonic() < deadline:
             readable, _, _ = select.select([self.fd], [], [], 0.002)
@@ -273,34 +279,63 @@ def report(name, stream, started, on_screen, in_log, watch, cpu):
           "%.2f s CPU = %.0f%% of the time)" % (
               name, rate, seconds, on_screen - started, in_log - started, watch.reads, watch.cpu,
               100 * watch.cpu / seconds))
-    total = sum(cpu.values())
-    print("%-9s program CPU %.2f s (%.0f MB per CPU second): %s" % (
+    total = sum(used for used, _ in cpu.values())
+    print("%-9s program CPU %.2f s (%.0f MB per CPU second); by thread: %s" % (
         "", total, len(stream.data) / 1e6 / total if total else 0,
-        ", ".join("%s %.2f s" % (thread, used) for thread, used in sorted(cpu.items()) if used >= 0.005)))
+        ", ".join("%s %.2f s, %d sleeps" % (thread, used, sleeps)
+                  for thread, (used, sleeps) in sorted(cpu.items()) if used >= 0.005)))
     return rate
 
 
 def pair_ceiling(stream):
-    """The socat pair alone, the far end read by cat: the ceiling of either figure."""
+    """The socat pair alone, its line read by head until the whole stream
+    has come through: the ceiling of either figure."""
     pair = PtyPair()
     try:
-        sink = subprocess.Popen(["sh", "-c", "stty raw -echo; exec cat > /dev/null"],
-                                stdin=os.open(pair.line, os.O_RDWR | os.O_NOCTTY))
-        time.sleep(0.2)
+        line = os.open(pair.line, os.O_RDWR | os.O_NOCTTY)
+        sink = subprocess.Popen(["sh", "-c", "stty raw -echo; exec head -c %d > /dev/null" % len(stream.data)],
+                                stdin=line)
+        os.close(line)
+        time.sleep(0.3)
         fd = os.open(pair.remote, os.O_WRONLY | os.O_NOCTTY)
         started = time.monotonic()
         view = memoryview(stream.data)
         at = 0
         while at < len(view):
             at += os.write(fd, view[at:at + 65536])
-        os.close(fd)
+        sink.wait(timeout=TIME_LIMIT)
         seconds = time.monotonic() - started
-        sink.terminate()
-        sink.wait(timeout=5)
-        print("%-9s %6.1f MB/s  (the pty pair alone, the line read by cat; a lower bound of its "
-              "ceiling, the last bytes may still be in the pair)" % ("socat", len(stream.data) / 1e6 / seconds))
+        os.close(fd)
+        print("%-9s %6.1f MB/s  (the pty pair alone, its line read by head)" % (
+            "socat", len(stream.data) / 1e6 / seconds))
     finally:
         pair.close()
+
+
+def reader_ceiling(stream):
+    """The measuring side alone: cat writes the stream into a terminal as
+    fast as it goes and the same watch reads it, until the marker."""
+    directory = tempfile.mkdtemp(prefix="lw-ceiling-")
+    path = os.path.join(directory, "stream")
+    with open(path, "wb") as f:
+        f.write(stream.data)
+    child = pexpect.spawn("sh", ["-c", "stty raw -echo; read go; exec cat \"$0\"", path], dimensions=(25, 80))
+    try:
+        time.sleep(0.3)
+        watch = Watch(child.child_fd, None)
+        started = time.monotonic()
+        child.send(b"\n")
+        on_screen, _ = watch.run(None, started + TIME_LIMIT)
+        if on_screen is None:
+            print("%-9s the marker never came" % "ceiling")
+            return
+        seconds = on_screen - started
+        print("%-9s %6.1f MB/s  (cat into a terminal, read by the measuring side: %d reads, %.2f s CPU = %.0f%% "
+              "of the time)" % ("reader", len(stream.data) / 1e6 / seconds, watch.reads, watch.cpu,
+                                100 * watch.cpu / seconds))
+    finally:
+        child.close(force=True)
+        shutil.rmtree(directory, ignore_errors=True)
 
 
 def check_log(name, log, stream):
@@ -318,11 +353,13 @@ def check_log(name, log, stream):
 
 
 def start_profiler(pid):
-    """With STREAM_RATE_PERF=file, perf records the program while it takes the stream."""
-    output = os.environ.get("STREAM_RATE_PERF")
-    if not output:
+    """With STREAM_RATE_PROFILE set, its command ({pid} replaced by the
+    program's) watches the program while it takes the stream, and is
+    stopped with SIGINT."""
+    command = os.environ.get("STREAM_RATE_PROFILE")
+    if not command:
         return None
-    profiler = subprocess.Popen(["perf", "record", "-g", "-o", output, "-p", str(pid)],
+    profiler = subprocess.Popen(command.replace("{pid}", str(pid)).split(),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(1.0)
     return profiler
@@ -421,6 +458,7 @@ def main():
     print("stream: %.1f MB, the log of it %.1f MB; loadavg %s" % (
         len(stream.data) / 1e6, len(stream.expected_log) / 1e6, open("/proc/loadavg").read().split()[0]))
     pair_ceiling(stream)
+    reader_ceiling(stream)
     linkwell = run_linkwell(stream)
     picocom = run_picocom(stream)
     if linkwell and picocom:

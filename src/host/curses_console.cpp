@@ -26,6 +26,9 @@ namespace {
 
 constexpr int ESCAPE_DELAY_MS = 25;
 constexpr auto FRAME_INTERVAL = std::chrono::milliseconds(20);
+// A frame that changes at most this many cells is drawn without waiting for
+// the frame interval.
+constexpr int SMALL_CHANGE_CELLS = SCREEN_COLUMNS;
 constexpr std::uint8_t KEY_CODE_ESC = 0x1B;
 // PC colour numbers (blue is 1, red is 4) in curses numbering.
 constexpr short CURSES_COLOUR[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -228,6 +231,10 @@ ConsoleStart CursesConsole::start(const char* terminalType, bool catchSignals) {
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     scrollok(stdscr, FALSE);
+    // Curses would otherwise look for typed-ahead keys line by line during
+    // an update, writing each line out on its own to do so: a frame of the
+    // full screen would cost two dozen writes and as many polls.
+    typeahead(-1);
     set_escdelay(ESCAPE_DELAY_MS);
     defineExtraKeySequences();
     setUpColours();
@@ -502,12 +509,55 @@ std::uint8_t CursesConsole::takeKey() {
     return key;
 }
 
+// A frame held back is drawn before a wait when it changes little (the echo
+// of a typed character) or when the frame interval has passed since the
+// last draw. A bigger one (a screenful of a flood, when the line is only
+// momentarily empty) is drawn when the interval is up, unless the wait ends
+// sooner. Answers the milliseconds until a frame still held falls due, or
+// -1 when none is held.
+int CursesConsole::settleFrame() {
+    if (!framePending_) return -1;
+    const auto since = std::chrono::steady_clock::now() - lastDrawn_;
+    if (since >= FRAME_INTERVAL || smallChange()) {
+        redraw();
+        return -1;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(FRAME_INTERVAL - since).count();
+    return left < 1 ? 1 : static_cast<int>(left);
+}
+
+bool CursesConsole::smallChange() const {
+    if (!shownValid_) return false;
+    int changed = 0;
+    for (std::size_t i = 0; i < frame_.size(); ++i)
+        if (frame_[i] != shown_[i] && ++changed > SMALL_CHANGE_CELLS) return false;
+    return true;
+}
+
+// poll(), with a frame held back drawn when it falls due during the wait,
+// which then goes on for the rest of its time.
+int CursesConsole::pollDrawing(pollfd* fds, int count, int timeoutMs) {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        const int hold = settleFrame();
+        int wait = timeoutMs;
+        if (timeoutMs >= 0) {
+            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now() - start).count();
+            wait = spent >= timeoutMs ? 0 : timeoutMs - static_cast<int>(spent);
+        }
+        const bool holding = hold >= 0 && (wait < 0 || hold < wait);
+        const int result = poll(fds, static_cast<nfds_t>(count), holding ? hold : wait);
+        if (result != 0 || !holding) return result;
+    }
+}
+
 void CursesConsole::waitForActivity(int hundredths) {
-    if (framePending_) redraw();
+    (void)settleFrame();
     if (keyWaiting() || !started_) return;
     pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
     const int timeout = hundredths < 0 ? -1 : hundredths * 10;
-    if (poll(fds, 2, timeout) <= 0) {
+    if (pollDrawing(fds, 2, timeout) <= 0) {
         readKeys();  // an interrupted wait may have been a resize
         return;
     }
@@ -538,10 +588,10 @@ void CursesConsole::handleLostTerminal() {
 }
 
 void CursesConsole::waitForLine(int hundredths) {
-    if (framePending_) redraw();
+    (void)settleFrame();
     if (!started_) return;
     pollfd wakeFd = {wakeRead_, POLLIN, 0};
-    if (poll(&wakeFd, 1, hundredths < 0 ? -1 : hundredths * 10) > 0) drainWake();
+    if (pollDrawing(&wakeFd, 1, hundredths < 0 ? -1 : hundredths * 10) > 0) drainWake();
 }
 
 // Only a wake that finds the mark clear writes, so while the mark is set one

@@ -20,7 +20,9 @@
 // changed key-bar row is written, as a line of its own, below the output.
 // wake() may be called from any thread; it ends a waitForActivity at once.
 // A flood of frames (one per received byte) is coalesced: present() draws at
-// most every 20 ms, and a frame held back is drawn before the next wait.
+// most every 20 ms. A frame held back is drawn before the next wait when it
+// changes at most a row's worth of cells (an echoed key shows at once), and
+// otherwise when the 20 ms are up, during the wait.
 #pragma once
 
 #include <array>
@@ -75,6 +77,9 @@ public:
 private:
     void setUpColours();
     void redraw();
+    int settleFrame();
+    bool smallChange() const;
+    int pollDrawing(struct pollfd* fds, int count, int timeoutMs);
     void drawCell(int row, int column, Cell cell);
     bool fitsScreen() const;
     void showTooSmall();

@@ -164,6 +164,9 @@ void TermiosLine::close(bool keepLineUp) {
 
 long TermiosLine::readSome(std::uint8_t* buffer, std::size_t size) {
     if (fd_ < 0 || hungUp_) return -1;
+    // While bytes keep coming they are read without a wait before each block.
+    const ssize_t ready = read(fd_, buffer, size);
+    if (ready > 0) return ready;
     pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
     for (;;) {
         if (poll(fds, 2, -1) < 0) {

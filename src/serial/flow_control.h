@@ -3,6 +3,7 @@
 // port puts owed bytes and the RTS level on it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "records/session_settings.h"
@@ -27,6 +28,11 @@ void startFlow(FlowControl& flow, HandshakeMode mode);
 // The receive interrupt's work for one byte: store it, mark an XOFF, and at
 // the high-water mark hold the remote back. False when the ring refused it.
 bool receiveByte(FlowControl& flow, ReceiveRing& ring, std::uint8_t byte);
+
+// The same for a block of bytes, all at once: the ring ends as it would
+// after receiveByte of each in turn, and so do the marks. Answers how many
+// the ring took.
+std::size_t receiveBlock(FlowControl& flow, ReceiveRing& ring, const std::uint8_t* bytes, std::size_t size);
 
 // Below the low-water mark a held-back remote may send again. Answers the
 // ring count.

@@ -4,7 +4,8 @@
 // Two threads use a line: the reader thread only calls readSome (and nothing
 // else); the main program calls everything else. interruptRead may be called
 // from either and ends a readSome in progress; one that comes while no
-// readSome is running ends the next readSome at once, so that a reader about
+// readSome is running ends the next readSome's wait at once (a readSome that
+// finds bytes waiting returns them without waiting), so that a reader about
 // to read can always be stopped.
 #pragma once
 

@@ -41,8 +41,19 @@ std::size_t ringTakeSome(ReceiveRing& ring, std::uint8_t* buffer, std::size_t si
     return taken;
 }
 
-std::uint16_t ringNextSlot(std::uint16_t slot) {
-    return slot == RING_CAPACITY ? 1 : static_cast<std::uint16_t>(slot + 1);
+// At most two copies: from the head to slot 4095, then on from slot 1.
+std::size_t ringPutSome(ReceiveRing& ring, const std::uint8_t* bytes, std::size_t size) {
+    std::size_t put = 0;
+    while (put < size && ring.count < RING_CAPACITY) {
+        const std::size_t run =
+            std::min<std::size_t>({size - put, std::size_t{RING_CAPACITY} - ring.count, RING_CAPACITY + 1u - ring.head});
+        std::memcpy(&ring.slots[ring.head], bytes + put, run);
+        put += run;
+        ring.count = static_cast<std::uint16_t>(ring.count + run);
+        ring.head = static_cast<std::uint16_t>(ring.head + run);
+        if (ring.head > RING_CAPACITY) ring.head = 1;
+    }
+    return put;
 }
 
 void ringDrop(ReceiveRing& ring, std::uint16_t n) {

@@ -29,7 +29,7 @@ constexpr std::size_t READ_MIN_ROOM = 256;
 constexpr std::size_t READ_BLOCK = 4096;
 // A reader waiting for room is told after the program has read this many
 // more bytes, so that it refills the ring while the program works.
-constexpr std::uint32_t ROOM_NOTICE_BYTES = 1024;
+constexpr std::uint32_t ROOM_NOTICE_BYTES = 2048;
 
 char parityLetter(Parity parity) {
     switch (parity) {
@@ -181,7 +181,7 @@ void readerLoop(LineDevice* line) {
         {
             std::lock_guard guard(driver.lock);
             commitConsumed();
-            for (long i = 0; i < got; ++i) (void)receiveByte(driver.flow, receiveRing, block[i]);
+            (void)receiveBlock(driver.flow, receiveRing, block.data(), static_cast<std::size_t>(got));
             publishFlow();
         }
         wakeMainProgram();

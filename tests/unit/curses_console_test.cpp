@@ -252,6 +252,22 @@ TEST(CursesConsoleTest, AFrameHeldBackIsDrawnBeforeTheNextWait) {
     EXPECT_TRUE(pty.received("LAST-FRAME-TEXT"));
 }
 
+TEST(CursesConsoleTest, AScreenfulHeldBackIsDrawnDuringAWaitWithNothingToWakeIt) {
+    Pty pty(80, 25);
+    CursesConsole console(pty.slave, pty.slave);
+    ASSERT_EQ(console.start("xterm", false), ConsoleStart::STARTED);
+    console.present(frameWith(1, 0, "FIRST").data(), 1, 0);
+    ASSERT_TRUE(pty.received("FIRST"));
+    // Every row changes: too much to draw at each momentary pause of a flood.
+    std::vector<Cell> full(SCREEN_ROWS * SCREEN_COLUMNS);
+    for (std::size_t i = 0; i < full.size(); ++i) full[i] = static_cast<Cell>(0x0700 | ('a' + i % 26));
+    const auto last = frameWith(9, 0, "SCREENFUL-END");
+    std::copy(last.begin() + 9 * SCREEN_COLUMNS, last.begin() + 9 * SCREEN_COLUMNS + 13, full.begin() + 9 * SCREEN_COLUMNS);
+    console.present(full.data(), 9, 0);
+    console.waitForLine(50);
+    EXPECT_TRUE(pty.received("SCREENFUL-END"));
+}
+
 TEST(CursesConsoleTest, SmallTerminalShowsAMessageUntilEnlarged) {
     Pty pty(79, 30);
     CursesConsole console(pty.slave, pty.slave);

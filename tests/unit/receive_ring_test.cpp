@@ -128,6 +128,56 @@ TEST(FlowRules, AnXonStillOwedIsWithdrawnWhenTheRingFillsAgain) {
     EXPECT_FALSE(flow.xoffPending);
 }
 
+// A block stored at once leaves the ring and the marks as the bytes stored
+// one by one would: from rings holding various counts, with the remote held
+// or not and an XON owed or not, across both marks and past a full ring.
+TEST(FlowRules, ABlockEndsAsItsBytesOneByOneWould) {
+    struct Start {
+        int count;
+        bool remoteMaySend;
+        bool xonPending;
+    };
+    const Start starts[] = {{0, true, false},     {0, false, false},   {498, false, false}, {499, false, false},
+                            {500, false, true},   {3000, true, false}, {3000, true, true},  {3699, true, false},
+                            {3700, true, false},  {3701, false, true}, {4000, true, false}, {4094, false, false},
+                            {4095, true, false}};
+    const int sizes[] = {1, 2, 700, 701, 1000, 4096};
+    for (HandshakeMode mode : {XON_MODE, RTS_MODE}) {
+        for (const Start& start : starts) {
+            for (int size : sizes) {
+                for (bool withXoff : {false, true}) {
+                    SCOPED_TRACE(::testing::Message() << "mode " << int(mode) << ", count " << start.count
+                                                      << ", block " << size << (withXoff ? " with XOFF" : ""));
+                    std::vector<std::uint8_t> block(static_cast<std::size_t>(size));
+                    for (int i = 0; i < size; ++i) block[i] = static_cast<std::uint8_t>('a' + i % 26);
+                    if (withXoff) block[size / 2] = 0x93;
+                    ReceiveRing one;
+                    ReceiveRing all;
+                    FlowControl byByte;
+                    startFlow(byByte, mode);
+                    fill(one, 100);  // the head away from slot 1
+                    for (int i = 0; i < 100; ++i) (void)ringTake(one);
+                    fill(one, start.count, '.');
+                    all = one;
+                    byByte.remoteMaySend = start.remoteMaySend;
+                    byByte.xonPending = start.xonPending;
+                    FlowControl atOnce = byByte;
+                    std::size_t stored = 0;
+                    for (std::uint8_t byte : block) stored += receiveByte(byByte, one, byte) ? 1 : 0;
+                    EXPECT_EQ(receiveBlock(atOnce, all, block.data(), block.size()), stored);
+                    EXPECT_EQ(all.count, one.count);
+                    EXPECT_EQ(all.head, one.head);
+                    EXPECT_TRUE(all.slots == one.slots);
+                    EXPECT_EQ(atOnce.remoteMaySend, byByte.remoteMaySend);
+                    EXPECT_EQ(atOnce.xoffPending, byByte.xoffPending);
+                    EXPECT_EQ(atOnce.xonPending, byByte.xonPending);
+                    EXPECT_EQ(atOnce.xoffReceived, byByte.xoffReceived);
+                }
+            }
+        }
+    }
+}
+
 TEST(FlowRules, XoffIsMarkedWithOrWithoutTheParityBitAndStaysUntilCleared) {
     struct Case {
         std::uint8_t byte;
