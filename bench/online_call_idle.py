@@ -5,13 +5,16 @@ started here, which sends one greeting line and then nothing), and once the
 call is online the program is left alone for 10 seconds. Prints the CPU time
 of all the program's threads and their wake-ups (context switches) in that
 time (voluntary context switches), from /proc/PID/task/*/schedstat and
-status; then hangs up with F10.
+status; then hangs up with F10. Then, when it is built, build/bench/wake_floor
+(a process that does nothing but wake every 3 seconds) is measured the same
+way: the floor that the wake-ups alone cost on this machine.
 
     /usr/bin/python3 bench/online_call_idle.py [path/to/linkwell]
 """
 import glob
 import os
 import socket
+import subprocess
 import sys
 import threading
 import time
@@ -86,3 +89,16 @@ with Linkwell(files={"LINKWELL.SYS": control}, env={"LWCOM1": "modem"}) as lw:
     lw.wait_exit(timeout=30)
 stop.set()
 host.join(timeout=5)
+
+floor = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build", "bench", "wake_floor")
+if os.path.exists(floor):
+    process = subprocess.Popen([floor, str(IDLE_SECONDS + 5)], stdout=subprocess.PIPE)
+    process.stdout.readline()
+    time.sleep(1.0)
+    cpu_before, switches_before = threads_usage(process.pid)
+    time.sleep(IDLE_SECONDS)
+    cpu_after, switches_after = threads_usage(process.pid)
+    process.kill()
+    process.wait()
+    print("floor: a process that only wakes every 3 s, %d s: %.3f ms CPU, %.2f wake-ups/s" % (
+        IDLE_SECONDS, cpu_after - cpu_before, (switches_after - switches_before) / IDLE_SECONDS))

@@ -537,9 +537,10 @@ bool CursesConsole::smallChange() const {
 // poll(), with a frame held back drawn when it falls due during the wait,
 // which then goes on for the rest of its time.
 int CursesConsole::pollDrawing(pollfd* fds, int count, int timeoutMs) {
+    int hold = settleFrame();
+    if (hold < 0) return poll(fds, static_cast<nfds_t>(count), timeoutMs);
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
-        const int hold = settleFrame();
         int wait = timeoutMs;
         if (timeoutMs >= 0) {
             const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -549,6 +550,7 @@ int CursesConsole::pollDrawing(pollfd* fds, int count, int timeoutMs) {
         const bool holding = hold >= 0 && (wait < 0 || hold < wait);
         const int result = poll(fds, static_cast<nfds_t>(count), holding ? hold : wait);
         if (result != 0 || !holding) return result;
+        hold = settleFrame();
     }
 }
 
@@ -557,10 +559,9 @@ void CursesConsole::waitForActivity(int hundredths) {
     if (keyWaiting() || !started_) return;
     pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
     const int timeout = hundredths < 0 ? -1 : hundredths * 10;
-    if (pollDrawing(fds, 2, timeout) <= 0) {
-        readKeys();  // an interrupted wait may have been a resize
-        return;
-    }
+    const int ready = pollDrawing(fds, 2, timeout);
+    if (ready < 0) readKeys();  // an interrupted wait may have been a resize
+    if (ready <= 0) return;
     if ((fds[1].revents & POLLIN) != 0) drainWake();
     if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         handleLostTerminal();
