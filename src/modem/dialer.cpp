@@ -54,9 +54,10 @@ bool userTakesLine() {
 }
 
 // "CONNECT" is the start of the modem's result line, which goes on with the
-// line speed and ends with CR LF: the rest of it is shown before the
-// terminal screen starts on a new line. What follows the CR is left for the
-// session.
+// line speed and ends with CR LF: the rest of it, up to the CR, is shown with
+// the modem's dialogue before the terminal screen starts on a new line. The
+// LF is left for the session, where it ends the wait for a first response
+// as the rest of the line did before.
 void showRestOfResultLine() {
     clearResponses();
     (void)waitForText("\r", RESULT_LINE_SECONDS);

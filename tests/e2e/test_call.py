@@ -169,6 +169,7 @@ class LeavingWithTheLineUp(unittest.TestCase):
                 # report names the service.
                 with open(os.path.join(first.workdir, "LINKWELL.LOG"), "rb") as log:
                     text = log.read()
+                self.assertNotIn(b"1200", text, "the modem's result line is not part of the session")
                 self.assertLess(text.index(b"before leaving"), text.index(b"said while away"))
                 self.assertRegex(text, rb"\r\n\r\nEnd of call to Unix: \d+-\d+-\d\d \d\d:\d\d:\d\d\.  "
                                        rb"Connect time: 00:00:\d\d\.\r\n\r\n$")

@@ -225,7 +225,8 @@ TEST_F(DialingTest, ADialedCallWaitsForTheRemoteOrAKey) {
 }
 
 // The modem's result line is shown whole before the terminal screen starts
-// on a new line; what the remote sends after it is left for the session.
+// on a new line; its LF and what the remote sends after it are left for the
+// session.
 TEST_F(DialingTest, TheConnectResultStaysOnOneLine) {
     modemAnswersCheck();
     remote(DIAL, "\r\nCONNECT 1200\r\nWelcome");
@@ -235,7 +236,8 @@ TEST_F(DialingTest, TheConnectResultStaysOnOneLine) {
     EXPECT_TRUE(scriptDone());
     EXPECT_TRUE(showsNow("CONNECT 1200"));
     EXPECT_FALSE(showsNow("Welcome"));
-    EXPECT_EQ(pollReceive(), 1);
+    ASSERT_EQ(pollReceive(), 1);
+    EXPECT_EQ(readByte(), '\n');
 }
 
 // The call stops before anything is sent to the modem.
