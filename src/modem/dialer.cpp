@@ -56,8 +56,8 @@ bool userTakesLine() {
 // "CONNECT" is the start of the modem's result line, which goes on with the
 // line speed and ends with CR LF: the rest of it, up to the CR, is shown with
 // the modem's dialogue before the terminal screen starts on a new line. The
-// LF is left for the session, where it ends the wait for a first response
-// as the rest of the line did before.
+// LF is left for the session (like the CR LF after a bare CONNECT, it ends
+// the wait for a first response).
 void showRestOfResultLine() {
     clearResponses();
     (void)waitForText("\r", RESULT_LINE_SECONDS);

@@ -21,8 +21,8 @@ extern TextSend textSend;
 int askSendFile(std::string_view prompt);
 
 // Opens settings.sendFileName along the search path as the send file, starts
-// the send's document reader on it and sets callState.fileSendActive; when it cannot
-// be found, shows the notice, clears the flag and answers 0.
+// the send's document reader on it and sets callState.fileSendActive; when it
+// cannot be found, shows the notice, clears the flag and answers 0.
 int openSendFile();
 
 void closeSendFile();
