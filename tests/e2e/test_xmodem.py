@@ -37,17 +37,19 @@ def send_checksum_blocks(fd, data):
             raise AssertionError("block %d was not acknowledged" % number)
 
 
-class XmodemWithLrzsz(unittest.TestCase):
-    def online(self, pair, workdir=None):
-        lw = Linkwell(files={"LINKWELL.SYS": CONTROL}, env={"LWCOM1": pair.line})
-        lw.wait_for_text("Pick a service")
-        lw.type("dir")
-        lw.press("Enter")
-        lw.wait_for_row(24, "HangUp", timeout=20)
-        lw.press("F2")
-        lw.wait_for_row(24, "XM Rec")
-        return lw
+def online(pair):
+    """The program on the direct line, showing the second key set."""
+    lw = Linkwell(files={"LINKWELL.SYS": CONTROL}, env={"LWCOM1": pair.line})
+    lw.wait_for_text("Pick a service")
+    lw.type("dir")
+    lw.press("Enter")
+    lw.wait_for_row(24, "HangUp", timeout=20)
+    lw.press("F2")
+    lw.wait_for_row(24, "XM Rec")
+    return lw
 
+
+class XmodemWithLrzsz(unittest.TestCase):
     def peer(self, pair, command, workdir):
         # lrzsz talks on its standard input and output: both are the remote end.
         fd = os.open(pair.remote, os.O_RDWR | os.O_NOCTTY)
@@ -60,7 +62,7 @@ class XmodemWithLrzsz(unittest.TestCase):
         data = bytes((i * 7 + 3) % 256 for i in range(3000))  # not a multiple of 128
         pair = PtyPair()
         try:
-            with self.online(pair) as lw:
+            with online(pair) as lw:
                 source = os.path.join(lw.workdir, "src")
                 os.makedirs(source)
                 with open(os.path.join(source, "DATA.BIN"), "wb") as f:
@@ -86,7 +88,7 @@ class XmodemWithLrzsz(unittest.TestCase):
         data = bytes((i * 13 + 1) % 256 for i in range(2000))
         pair = PtyPair()
         try:
-            with self.online(pair) as lw:
+            with online(pair) as lw:
                 target = os.path.join(lw.workdir, "dst")
                 os.makedirs(target)
                 lw.write_file("OUT.BIN", data)
@@ -132,7 +134,7 @@ class SenderVanishes(unittest.TestCase):
     def test_a_sender_that_goes_silent(self):
         pair = PtyPair()
         try:
-            with XmodemWithLrzsz.online(self, pair) as lw:
+            with online(pair) as lw:
                 self.start_receive(pair, lw)
                 self.cancel_and_look(lw)
                 self.assertEqual(read_byte(pair.fd, (CAN,), 5), CAN, "the sender is told with CAN")
@@ -146,7 +148,7 @@ class SenderVanishes(unittest.TestCase):
     def test_a_line_that_is_lost(self):
         pair = PtyPair()
         try:
-            with XmodemWithLrzsz.online(self, pair) as lw:
+            with online(pair) as lw:
                 self.start_receive(pair, lw)
                 pair.process.terminate()  # the other end of the line is gone
                 pair.process.wait(timeout=5)
