@@ -2,7 +2,6 @@
 session screen back; what the remote sends meanwhile waits for the session."""
 import os
 import re
-import time
 import unittest
 
 from harness import Linkwell
@@ -15,17 +14,6 @@ BAR = "Press Esc to return to Linkwell, any other key for another DOS command"
 
 def without_clock(row):
     return re.sub(r"\d\d:\d\d:\d\d", "hh:mm:ss", row)
-
-
-def read_until(fd, wanted, seconds=10):
-    got = bytearray()
-    deadline = time.monotonic() + seconds
-    while wanted not in got and time.monotonic() < deadline:
-        try:
-            got += os.read(fd, 4096)
-        except BlockingIOError:
-            time.sleep(0.01)
-    return bytes(got)
 
 
 class ShellKey(unittest.TestCase):
@@ -71,7 +59,7 @@ class ShellKey(unittest.TestCase):
                     if "sent while the shell ran" not in lw.row(row):
                         self.assertEqual(lw.row(row), session_rows[row], "row %d as before the shell" % row)
                 lw.type("x")
-                self.assertEqual(read_until(pair.fd, b"x"), b"x", "keys go to the line again")
+                self.assertEqual(pair.read(10, until=lambda got: b"x" in got), b"x", "keys go to the line again")
         finally:
             pair.close()
 

@@ -1,7 +1,6 @@
 """Set 2 F4 sends a text file through the real program to a remote on a
 socat pty pair; the remote holds it back with XOFF and lets it go with XON."""
 import os
-import time
 import unittest
 
 from harness import Linkwell
@@ -9,20 +8,6 @@ from peers import PtyPair
 
 CONTROL = ("SAY Pick a service\r\nGOTO ?3\r\n"
            "LABEL DIR\r\nSERVIC UNIX\r\nMODEM DIRECT\r\nEND\r\n")
-
-
-def read_for(fd, seconds, until=None):
-    """What arrives on fd within the time, or until `until` says it is enough."""
-    got = bytearray()
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        try:
-            got += os.read(fd, 4096)
-            if until and until(got):
-                break
-        except BlockingIOError:
-            time.sleep(0.01)
-    return bytes(got)
 
 
 class TextSendPacedByXonXoff(unittest.TestCase):
@@ -52,19 +37,19 @@ class TextSendPacedByXonXoff(unittest.TestCase):
                 lw.type("NOTES.TXT")
                 lw.press("Enter")
 
-                received = bytearray(read_for(pair.fd, 20, until=lambda got: len(got) >= 100))
+                received = bytearray(pair.read(20, until=lambda got: len(got) >= 100))
                 self.assertGreaterEqual(len(received), 100, "the send did not start")
                 os.write(pair.fd, b"\x13")
-                received += read_for(pair.fd, 0.5)  # what was under way when XOFF came
+                received += pair.read(0.5)  # what was under way when XOFF came
                 lw.wait_for_row(0, "Sending: NOTES.TXT")
                 self.assertIn("Stop Send", lw.row(24))
                 held = len(received)
                 self.assertLess(held, len(expected), "the send ended before XOFF could hold it")
-                self.assertEqual(read_for(pair.fd, 2), b"", "nothing goes out while held by XOFF")
+                self.assertEqual(pair.read(2), b"", "nothing goes out while held by XOFF")
 
                 os.write(pair.fd, b"\x11")
-                received += read_for(pair.fd, 60, until=lambda got: held + len(got) >= len(expected))
-                received += read_for(pair.fd, 0.5)
+                received += pair.read(60, until=lambda got: held + len(got) >= len(expected))
+                received += pair.read(0.5)
                 self.assertEqual(bytes(received), expected)
                 lw.wait_for_row(24, "Send")
                 self.assertNotIn("Stop Send", lw.row(24))

@@ -2,7 +2,6 @@
 direct line, so the program is online at once."""
 import os
 import subprocess
-import time
 import unittest
 
 from harness import Linkwell
@@ -12,28 +11,21 @@ CONTROL = "SAY Pick a service\r\nGOTO ?3\r\nLABEL DIR\r\nMODEM DIRECT\r\nEND\r\n
 SOH, EOT, ACK, NAK, CAN = 0x01, 0x04, 0x06, 0x15, 0x18
 
 
-def read_byte(fd, wanted, seconds):
-    """Reads until one of the wanted bytes comes; what came before it is dropped."""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        try:
-            for byte in os.read(fd, 4096):
-                if byte in wanted:
-                    return byte
-        except BlockingIOError:
-            time.sleep(0.01)
-    return None
+def read_byte(pair, wanted, seconds):
+    """The first of the wanted bytes the program sends within the time, or None."""
+    got = pair.read(seconds, until=lambda received: any(byte in wanted for byte in received))
+    return next((byte for byte in got if byte in wanted), None)
 
 
-def send_checksum_blocks(fd, data):
+def send_checksum_blocks(pair, data):
     """A scripted XMODEM sender: answers the receiver's NAK with the blocks
     of data (checksum mode), each once it has the ACK of the one before."""
-    if read_byte(fd, (NAK,), 20) is None:
+    if read_byte(pair, (NAK,), 20) is None:
         raise AssertionError("the receiver never asked for the first block")
     for number, start in enumerate(range(0, len(data), 128), 1):
         block = data[start:start + 128]
-        os.write(fd, bytes([SOH, number, 255 - number]) + block + bytes([sum(block) % 256]))
-        if read_byte(fd, (ACK,), 10) is None:
+        os.write(pair.fd, bytes([SOH, number, 255 - number]) + block + bytes([sum(block) % 256]))
+        if read_byte(pair, (ACK,), 10) is None:
             raise AssertionError("block %d was not acknowledged" % number)
 
 
@@ -117,7 +109,7 @@ class SenderVanishes(unittest.TestCase):
         lw.type("GOT.BIN")
         lw.press("Enter")
         lw.wait_for_row(0, "Receiving: GOT.BIN")
-        send_checksum_blocks(pair.fd, bytes(range(256)) + bytes(128))
+        send_checksum_blocks(pair, bytes(range(256)) + bytes(128))
         lw.wait_for_row(0, "Record 3")
         self.assertEqual(sorted(n for n in os.listdir(lw.workdir) if n.startswith("GOT")), ["GOT.$$$"],
                          "the blocks go to a work file until the transfer completes")
@@ -137,11 +129,11 @@ class SenderVanishes(unittest.TestCase):
             with online(pair) as lw:
                 self.start_receive(pair, lw)
                 self.cancel_and_look(lw)
-                self.assertEqual(read_byte(pair.fd, (CAN,), 5), CAN, "the sender is told with CAN")
+                self.assertEqual(read_byte(pair, (CAN,), 5), CAN, "the sender is told with CAN")
                 os.write(pair.fd, b"still connected\r\n")
                 lw.wait_for_text("still connected")
                 lw.type("k")
-                self.assertEqual(read_byte(pair.fd, (ord("k"),), 5), ord("k"))
+                self.assertEqual(read_byte(pair, (ord("k"),), 5), ord("k"))
         finally:
             pair.close()
 
