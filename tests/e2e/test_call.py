@@ -123,10 +123,7 @@ class LeavingWithTheLineUp(unittest.TestCase):
         try:
             script = control_file("5551234", "AUTOLO NO\r\n")
             with Linkwell(files={"LINKWELL.SYS": script}, env={"LWCOM1": pair.line}) as first:
-                first.wait_for_text("Pick a service")
-                first.type("unx")
-                first.press("Enter")
-                first.wait_for_row(24, "HangUp", timeout=30)
+                first.go_online("unx")
                 self.assertTrue(any(first.row(r).strip() == "CONNECT 1200" for r in range(1, 24)),
                                 "the modem's result on one line:\n" + first.text())
                 remote.say(b"before leaving\r\n")

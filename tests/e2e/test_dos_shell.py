@@ -22,10 +22,7 @@ class ShellKey(unittest.TestCase):
         try:
             with Linkwell(files={"LINKWELL.SYS": CONTROL},
                           env={"LWCOM1": pair.line, "COMSPEC": "/bin/sh"}) as lw:
-                lw.wait_for_text("Pick a service")
-                lw.type("dir")
-                lw.press("Enter")
-                lw.wait_for_row(24, "HangUp", timeout=20)
+                lw.go_online("dir")
                 os.write(pair.fd, b"text of the session\r\n")
                 lw.wait_for_text("text of the session")
                 lw.press("F2")

@@ -26,10 +26,7 @@ class TextSendPacedByXonXoff(unittest.TestCase):
         try:
             with Linkwell(files={"LINKWELL.SYS": CONTROL, "NOTES.TXT": document},
                           env={"LWCOM1": pair.line}) as lw:
-                lw.wait_for_text("Pick a service")
-                lw.type("dir")
-                lw.press("Enter")
-                lw.wait_for_row(24, "HangUp", timeout=20)
+                lw.go_online("dir")
                 lw.press("F2")
                 lw.wait_for_row(24, "Send")
                 lw.press("F4")

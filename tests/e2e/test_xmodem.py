@@ -32,10 +32,7 @@ def send_checksum_blocks(pair, data):
 def online(pair):
     """The program on the direct line, showing the second key set."""
     lw = Linkwell(files={"LINKWELL.SYS": CONTROL}, env={"LWCOM1": pair.line})
-    lw.wait_for_text("Pick a service")
-    lw.type("dir")
-    lw.press("Enter")
-    lw.wait_for_row(24, "HangUp", timeout=20)
+    lw.go_online("dir")
     lw.press("F2")
     lw.wait_for_row(24, "XM Rec")
     return lw
