@@ -67,7 +67,7 @@ SendStart startSend() {
 }
 
 void sendNextChar() {
-    const int next = nextDocumentChar();
+    const int next = nextDocumentChar(textSend.reader);
     if (next == DOCUMENT_END) {
         stopSend();
         return;

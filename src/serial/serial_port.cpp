@@ -277,9 +277,12 @@ void releaseHeldLine() {
 
 enum class SendOutcome { SENT, BLOCKED, LINE_FAILED };
 
+// A line whose other end has gone takes nothing more, however long a sender
+// waits for it (a pseudo-terminal shows no CTS then).
 SendOutcome trySend(std::uint8_t byte) {
     {
         std::lock_guard guard(driver.lock);
+        if (driver.lineEnded) return SendOutcome::LINE_FAILED;
         settleLine();
     }
     if (!driver.line->ctsPresent()) return SendOutcome::BLOCKED;
