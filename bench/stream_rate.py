@@ -375,10 +375,7 @@ def run_linkwell(stream):
     pair = PtyPair()
     try:
         with Linkwell(files={"LINKWELL.SYS": CONTROL}, env={"LWCOM1": pair.line}) as lw:
-            lw.wait_for_text("Pick a service")
-            lw.type("dir")
-            lw.press("Enter")
-            lw.wait_for_row(24, "HangUp", timeout=20)
+            lw.go_online("dir")
             lw.wait_for_row(0, "Log ON", timeout=5)
             lw.pump(0.5)
             log_path = os.path.join(lw.workdir, "LINKWELL.$$$")

@@ -32,10 +32,7 @@ class ReceivedTextInTheLog(unittest.TestCase):
         pair = PtyPair()
         try:
             with Linkwell(files={"LINKWELL.SYS": CONTROL}, env={"LWCOM1": pair.line}) as lw:
-                lw.wait_for_text("Pick a service")
-                lw.type("dir")
-                lw.press("Enter")
-                lw.wait_for_row(24, "HangUp", timeout=20)
+                lw.go_online("dir")
                 lw.wait_for_row(0, "Log ON")
                 os.write(pair.fd, b"".join(received for received, _ in CASES))
                 lw.wait_for_text("done", timeout=20)
