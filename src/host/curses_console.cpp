@@ -1,6 +1,7 @@
 #define NCURSES_WIDECHAR 1
 #include "host/curses_console.h"
 
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -398,8 +399,14 @@ void CursesConsole::redraw() {
     }
     if (!shownValid_) erase();
     for (int row = 0; row < SCREEN_ROWS; ++row) {
+        const int start = row * SCREEN_COLUMNS;
+        // Most redraws change a row or two (an echo, the clock): whole rows
+        // are compared first.
+        if (shownValid_ && std::equal(frame_.begin() + start, frame_.begin() + start + SCREEN_COLUMNS,
+                                      shown_.begin() + start))
+            continue;
         for (int column = 0; column < SCREEN_COLUMNS; ++column) {
-            const int i = row * SCREEN_COLUMNS + column;
+            const int i = start + column;
             if (shownValid_ && shown_[i] == frame_[i]) continue;
             drawCell(row, column, frame_[i]);
             shown_[i] = frame_[i];
