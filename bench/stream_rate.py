@@ -433,6 +433,7 @@ def run_picocom(stream):
         on_screen, in_log = watch.run(writer, time.monotonic() + TIME_LIMIT)
         cpu = cpu_used(cpu_before, threads_cpu(child.pid))
         rate = report("picocom", stream, writer.started, on_screen, in_log, watch, cpu)
+        print("%-9s terminal output %.1f MB" % ("", len(watch.output) / 1e6))
         writer.stop()
         child.kill(signal.SIGTERM)
         child.close(force=True)
