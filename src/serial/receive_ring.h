@@ -26,3 +26,7 @@ bool ringPut(ReceiveRing& ring, std::uint8_t byte);
 int ringTake(ReceiveRing& ring);
 // Up to size of the oldest bytes; answers how many were taken.
 std::size_t ringTakeSome(ReceiveRing& ring, std::uint8_t* buffer, std::size_t size);
+// Copies up to size of the oldest bytes and leaves them waiting; answers how many.
+std::size_t ringPeek(const ReceiveRing& ring, std::uint8_t* buffer, std::size_t size);
+// Takes up to count of the oldest bytes without copying them; answers how many.
+std::size_t ringDrop(ReceiveRing& ring, std::size_t count);

@@ -175,17 +175,16 @@ void releaseHeldLine() {
     driver.heldLine = nullptr;
 }
 
-enum class SendOutcome { SENT, BLOCKED, LINE_FAILED };
-
-SendOutcome trySend(std::uint8_t byte) {
+// Puts as many of the bytes on the line as it takes now, after what the flow
+// rules owe the remote: the count, 0 when the line cannot take any (CTS low
+// counts as that), -1 when it has failed.
+long trySend(const std::uint8_t* bytes, std::size_t size) {
     {
         std::lock_guard guard(driver.lock);
         settleLine();
     }
-    if (!driver.line->ctsPresent()) return SendOutcome::BLOCKED;
-    const long written = driver.line->writeSome(&byte, 1);
-    if (written < 0) return SendOutcome::LINE_FAILED;
-    return written == 1 ? SendOutcome::SENT : SendOutcome::BLOCKED;
+    if (!driver.line->ctsPresent()) return 0;
+    return driver.line->writeSome(bytes, size);
 }
 
 // Sleeps a moment for the line: until it has room, or (CTS low, which
@@ -288,10 +287,19 @@ void resetSerialPort() {
 }
 
 void sendByte(std::uint8_t byte) {
+    sendBytes(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+}
+
+void sendBytes(std::string_view bytes) {
     if (driver.line == nullptr) return;
-    for (;;) {
-        const SendOutcome outcome = trySend(byte);
-        if (outcome != SendOutcome::BLOCKED) return;
+    const auto* next = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const long written = trySend(next, left);
+        if (written < 0) return;
+        next += written;
+        left -= static_cast<std::size_t>(written);
+        if (left == 0) return;
         if (keyIsWaiting()) return;
         if (waitForLine(true) != 0) return;
     }
@@ -299,15 +307,20 @@ void sendByte(std::uint8_t byte) {
 
 void sendReply(std::string_view bytes) {
     if (driver.line == nullptr) return;
-    for (char c : bytes) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        for (int tries = 0;; ++tries) {
-            const SendOutcome outcome = trySend(byte);
-            if (outcome == SendOutcome::LINE_FAILED) return;
-            if (outcome == SendOutcome::SENT) break;
-            if (tries == REPLY_RETRIES) return;
-            (void)waitForLine(false);
+    const auto* next = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    std::size_t left = bytes.size();
+    int tries = 0;
+    while (left > 0) {
+        const long written = trySend(next, left);
+        if (written < 0) return;
+        if (written > 0) {
+            next += written;
+            left -= static_cast<std::size_t>(written);
+            tries = 0;
+            continue;
         }
+        if (tries++ == REPLY_RETRIES) return;
+        (void)waitForLine(false);
     }
 }
 
@@ -341,6 +354,18 @@ std::size_t readBytes(std::uint8_t* buffer, std::size_t size) {
     const std::size_t taken = ringTakeSome(receiveRing, buffer, size);
     madeRoom();
     return taken;
+}
+
+std::size_t peekBytes(std::uint8_t* buffer, std::size_t size) {
+    std::lock_guard guard(driver.lock);
+    (void)checkAndSettle();
+    return ringPeek(receiveRing, buffer, size);
+}
+
+void skipBytes(std::size_t count) {
+    std::lock_guard guard(driver.lock);
+    (void)ringDrop(receiveRing, count);
+    madeRoom();
 }
 
 bool carrierPresent() {

@@ -57,6 +57,25 @@ TEST(ReceiveRing, BlockTakeKeepsOrderAcrossTheWrap) {
     EXPECT_EQ(ringTakeSome(ring, block, sizeof block), 0u);
 }
 
+TEST(ReceiveRing, PeekLeavesTheBytesAndDropTakesThemAcrossTheWrap) {
+    ReceiveRing ring;
+    fill(ring, RING_CAPACITY - 5);
+    ASSERT_EQ(ringDrop(ring, RING_CAPACITY - 5), RING_CAPACITY - 5u);
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(ringPut(ring, static_cast<std::uint8_t>(i)));
+
+    std::uint8_t block[64];
+    ASSERT_EQ(ringPeek(ring, block, 8), 8u);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(block[i], i) << "byte " << i;
+    EXPECT_EQ(ring.count, 12);
+    EXPECT_EQ(ringDrop(ring, 7), 7u);
+    EXPECT_EQ(ring.tail, 3);
+    ASSERT_EQ(ringPeek(ring, block, sizeof block), 5u);
+    EXPECT_EQ(block[0], 7);
+    EXPECT_EQ(ringDrop(ring, 100), 5u);
+    EXPECT_EQ(ring.count, 0);
+    EXPECT_EQ(ringTake(ring), -1);
+}
+
 // The flow rules as a table: bytes received, then bytes taken before the
 // next check, and what the rules owe the remote.
 struct FlowCase {
