@@ -1,6 +1,7 @@
 #define NCURSES_WIDECHAR 1
 #include "host/curses_console.h"
 
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -498,12 +499,43 @@ std::uint8_t CursesConsole::takeKey() {
     return key;
 }
 
+int CursesConsole::drawHeldFrame(bool now) {
+    if (!framePending_ || handover_ != Handover::NONE) return -1;
+    const auto since = std::chrono::steady_clock::now() - lastDrawn_;
+    if (now || since >= FRAME_INTERVAL) {
+        redraw();
+        return -1;
+    }
+    const auto due = std::chrono::ceil<std::chrono::milliseconds>(FRAME_INTERVAL - since);
+    return static_cast<int>(due.count());
+}
+
+// A program that sleeps between the bytes of a busy line (a file transfer)
+// would otherwise draw the screen at every sleep: frames come no closer
+// together than the interval, as they do while it is busy. A wait that runs
+// out its time leaves nothing held back.
+int CursesConsole::pollDrawingFrames(pollfd* fds, int count, int hundredths) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(hundredths * 10);
+    for (;;) {
+        int timeout = -1;
+        if (hundredths >= 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+        }
+        const int due = drawHeldFrame(timeout == 0);
+        const bool frameFirst = due >= 0 && (timeout < 0 || due < timeout);
+        const int ready = poll(fds, static_cast<nfds_t>(count), frameFirst ? due : timeout);
+        if (ready == 0 && frameFirst) continue;
+        if (ready == 0) (void)drawHeldFrame(true);
+        return ready;
+    }
+}
+
 void CursesConsole::waitForActivity(int hundredths) {
-    if (framePending_) redraw();
+    if (hundredths == 0 && framePending_) redraw();
     if (keyWaiting() || !started_) return;
     pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-    const int timeout = hundredths < 0 ? -1 : hundredths * 10;
-    if (poll(fds, 2, timeout) <= 0) {
+    if (pollDrawingFrames(fds, 2, hundredths) <= 0) {
         readKeys();  // an interrupted wait may have been a resize
         return;
     }
@@ -538,10 +570,9 @@ void CursesConsole::handleLostTerminal() {
 }
 
 void CursesConsole::waitForLine(int hundredths) {
-    if (framePending_) redraw();
     if (!started_) return;
     pollfd wakeFd = {wakeRead_, POLLIN, 0};
-    if (poll(&wakeFd, 1, hundredths < 0 ? -1 : hundredths * 10) > 0) {
+    if (pollDrawingFrames(&wakeFd, 1, hundredths) > 0) {
         char drain[64];
         while (read(wakeRead_, drain, sizeof drain) > 0) {
         }

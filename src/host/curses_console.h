@@ -20,7 +20,8 @@
 // changed key-bar row is written, as a line of its own, below the output.
 // wake() may be called from any thread; it ends a waitForActivity at once.
 // A flood of frames (one per received byte) is coalesced: present() draws at
-// most every 20 ms, and a frame held back is drawn before the next wait.
+// most every 20 ms, and a frame held back is drawn by the next wait once its
+// 20 ms are up, or when that wait runs out of time first.
 #pragma once
 
 #include <array>
@@ -31,6 +32,8 @@
 
 #include "console/keyboard_device.h"
 #include "console/video_device.h"
+
+struct pollfd;
 
 // What start() found; anything but STARTED leaves the terminal untouched.
 enum class [[nodiscard]] ConsoleStart {
@@ -74,6 +77,13 @@ public:
 private:
     void setUpColours();
     void redraw();
+    // Draws a frame held back once its interval has passed since the last
+    // drawing (at once when `now`); answers the milliseconds until a frame
+    // still held back is due, -1 when none is.
+    int drawHeldFrame(bool now);
+    // Sleeps in poll on the fds for up to hundredths (negative: no limit),
+    // waking to draw a held-back frame when it falls due; poll's answer.
+    int pollDrawingFrames(pollfd* fds, int count, int hundredths);
     void drawCell(int row, int column, Cell cell);
     bool fitsScreen() const;
     void showTooSmall();
