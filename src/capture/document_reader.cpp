@@ -4,8 +4,6 @@
 
 #include "capture/document_forms.h"
 
-DocumentReader documentReader;
-
 int readDocumentByte(DocumentReader& reader) {
     if (reader.pushedBack >= 0) return std::exchange(reader.pushedBack, -1);
     if (reader.next == reader.filled) {
@@ -25,15 +23,15 @@ void pushBackDocumentByte(DocumentReader& reader, std::uint8_t byte) {
     reader.pushedBack = byte;
 }
 
-void openDocument(FileHandle file) {
-    documentReader = DocumentReader{};
-    documentReader.file = file;
-    const int first = readDocumentByte(documentReader);
+void openDocument(DocumentReader& reader, FileHandle file) {
+    reader = DocumentReader{};
+    reader.file = file;
+    const int first = readDocumentByte(reader);
     if (first < 0) return;
-    pushBackDocumentByte(documentReader, static_cast<std::uint8_t>(first));
-    if (first == CODE_BRACKET) openCodedDocument(documentReader);
+    pushBackDocumentByte(reader, static_cast<std::uint8_t>(first));
+    if (first == CODE_BRACKET) openCodedDocument(reader);
 }
 
-int nextDocumentChar() {
-    return documentReader.coded ? nextCodedChar(documentReader) : nextClassicChar(documentReader);
+int nextDocumentChar(DocumentReader& reader) {
+    return reader.coded ? nextCodedChar(reader) : nextClassicChar(reader);
 }

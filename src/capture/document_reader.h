@@ -6,9 +6,11 @@
 // spaces, tabs, page breaks, indents and centred lines; dot-command lines are
 // dropped when the text goes to an interactive service.
 //
-// One document is read at a time:
-//     openDocument(file);
-//     for (int c; (c = nextDocumentChar()) != DOCUMENT_END;)
+// A reader reads one document at a time; each user of documents (the text
+// sender, the file display) has a reader of its own, so that one can read
+// while the other is paused in the middle of its document:
+//     openDocument(reader, file);
+//     for (int c; (c = nextDocumentChar(reader)) != DOCUMENT_END;)
 //         if (c != DOCUMENT_NOTHING) ... use the byte c ...
 #pragma once
 
@@ -59,11 +61,10 @@ struct DocumentReader {
     std::array<std::uint8_t, TAB_STOP_COUNT + 1> tabStops{};  // ended by a 0 entry
 };
 
-extern DocumentReader documentReader;
-
-// Starts reading an open file: finds its form and, for a coded document,
-// skips its header. Nothing carries over from the document read before.
-void openDocument(FileHandle file);
+// Starts the reader on an open file: finds its form and, for a coded
+// document, skips its header. Nothing carries over from the document the
+// reader read before.
+void openDocument(DocumentReader& reader, FileHandle file);
 // The next plain-text byte (1..255), DOCUMENT_NOTHING or DOCUMENT_END. A read
 // error counts as the end of the file.
-int nextDocumentChar();
+int nextDocumentChar(DocumentReader& reader);

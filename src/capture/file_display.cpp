@@ -30,6 +30,9 @@ constexpr std::string_view PRESS_ANY_KEY = "\x03Press any key to return to the o
 // row the display sleeps this long (hundredths), or less when a key comes.
 constexpr int ROW_PAUSE = 1;
 
+// The display's own reader: a text send may be paused in the middle of its
+// document meanwhile.
+DocumentReader displayReader;
 
 void useSlot(int slot) {
     attributes.slot[ATTR_CURRENT] = slotAttribute(slot);
@@ -113,8 +116,8 @@ DisplayResult displayFile(std::string_view name) {
     drawRunningBar();
     int rowBytes = 0;
     // Word-processor documents are shown as the plain text they hold.
-    openDocument(file);
-    for (int c; (c = nextDocumentChar()) != DOCUMENT_END;) {
+    openDocument(displayReader, file);
+    for (int c; (c = nextDocumentChar(displayReader)) != DOCUMENT_END;) {
         if (c == DOCUMENT_NOTHING) continue;
         echoChar(static_cast<std::uint8_t>(c), true);
         if (c != '\n' && ++rowBytes < SCREEN_COLUMNS) continue;

@@ -20,6 +20,7 @@ constexpr std::uint16_t AFTER_DIAL_PAUSE = 100;
 constexpr std::uint16_t LINE_BUSY_PAUSE = 200;
 constexpr int TURN_COLUMN = 74;
 constexpr int SETTINGS_HELP_PAGE = 3;
+constexpr int RESULT_LINE_SECONDS = 1;
 
 // The modem's failing answers, in the order they are looked for.
 struct FailingAnswer {
@@ -50,6 +51,16 @@ bool userTakesLine() {
     const KeyCode key = getKey();
     closeWindowAndBar(index);
     return key == KEY_F5;
+}
+
+// "CONNECT" is the start of the modem's result line, which goes on with the
+// line speed and ends with CR LF: the rest of it, up to the CR, is shown with
+// the modem's dialogue before the terminal screen starts on a new line. The
+// LF is left for the session (like the CR LF after a bare CONNECT, it ends
+// the wait for a first response).
+void showRestOfResultLine() {
+    clearResponses();
+    (void)waitForText("\r", RESULT_LINE_SECONDS);
 }
 
 enum class KeyAction { CONTINUE, END_WAIT };
@@ -122,7 +133,10 @@ DialResult awaitDialResult(std::string_view statusText) {
             if (dialingKey(getKey(), result) == KeyAction::END_WAIT) return result;
         }
         showTurn(turn);
-        if (waitForText(modemResponses.connect, 1) == TEXT_FOUND) return DialResult::CONNECTED;
+        if (waitForText(modemResponses.connect, 1) == TEXT_FOUND) {
+            showRestOfResultLine();
+            return DialResult::CONNECTED;
+        }
         for (const FailingAnswer& answer : FAILING_ANSWERS) {
             if (containsText(answer.text, responseBuffer) == TEXT_PRESENT) return answer.result;
         }

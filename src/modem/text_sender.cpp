@@ -79,7 +79,7 @@ SendStart startSend() {
 void sendNextChar() {
     std::string run;
     for (;;) {
-        const int next = nextDocumentChar();
+        const int next = nextDocumentChar(textSend.reader);
         if (next == DOCUMENT_END) {
             sendBytes(run);
             stopSend();

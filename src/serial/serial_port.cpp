@@ -177,10 +177,13 @@ void releaseHeldLine() {
 
 // Puts as many of the bytes on the line as it takes now, after what the flow
 // rules owe the remote: the count, 0 when the line cannot take any (CTS low
-// counts as that), -1 when it has failed.
+// counts as that), -1 when it has failed. A line whose other end has gone
+// takes nothing more, however long a sender waits for it (a pseudo-terminal
+// shows no CTS then).
 long trySend(const std::uint8_t* bytes, std::size_t size) {
     {
         std::lock_guard guard(driver.lock);
+        if (driver.lineEnded) return -1;
         settleLine();
     }
     if (!driver.line->ctsPresent()) return 0;

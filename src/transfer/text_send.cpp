@@ -59,7 +59,7 @@ int openSendFile() {
     }
     textSend.file = file;
     callState.fileSendActive = true;
-    openDocument(file);
+    openDocument(textSend.reader, file);
     return 1;
 }
 

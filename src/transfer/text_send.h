@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "capture/document_reader.h"
 #include "files/file_device.h"
 
 struct TextSend {
     FileHandle file = NO_FILE;  // the file being sent, or the one prepared before the call
+    DocumentReader reader;      // reads the file as plain text
 };
 
 extern TextSend textSend;
@@ -19,8 +21,8 @@ extern TextSend textSend;
 int askSendFile(std::string_view prompt);
 
 // Opens settings.sendFileName along the search path as the send file, starts
-// the document reader on it and sets callState.fileSendActive; when it cannot
-// be found, shows the notice, clears the flag and answers 0.
+// the send's document reader on it and sets callState.fileSendActive; when it
+// cannot be found, shows the notice, clears the flag and answers 0.
 int openSendFile();
 
 void closeSendFile();

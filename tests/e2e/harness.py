@@ -114,6 +114,13 @@ class Linkwell:
         self.child.send(text.encode("latin-1"))
         self.pump(0.05)
 
+    def go_online(self, entry, prompt="Pick a service", timeout=30):
+        """Chooses a menu entry and waits for the online key bar."""
+        self.wait_for_text(prompt)
+        self.type(entry)
+        self.press("Enter")
+        self.wait_for_row(24, "HangUp", timeout=timeout)
+
     def resize(self, rows, columns):
         self.child.setwinsize(rows, columns)
         self.screen.resize(rows, columns)

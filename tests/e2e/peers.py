@@ -33,6 +33,20 @@ class PtyPair:
             time.sleep(0.02)
         self.fd = os.open(self.remote, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
 
+    def read(self, seconds, until=None):
+        """What the program sends within the time, or as soon as
+        until(received so far) is true."""
+        got = bytearray()
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            try:
+                got += os.read(self.fd, 4096)
+                if until and until(got):
+                    break
+            except BlockingIOError:
+                time.sleep(0.01)
+        return bytes(got)
+
     def close(self):
         os.close(self.fd)
         self.process.terminate()

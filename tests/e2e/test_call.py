@@ -1,6 +1,7 @@
 """Whole calls through the real program: dialing, the automatic log-on, the
 online session, the hang-up and the end-of-call report."""
 import os
+import re
 import threading
 import time
 import unittest
@@ -70,6 +71,105 @@ class SerialModem(unittest.TestCase):
                 lw.press("F10")
                 self.assertEqual(lw.wait_exit(), 0)
             self.assertEqual(modem.commands, ["ATQ0V1", "ATE1", "ATDT5551234", "ATDT5551234", "ATH"])
+        finally:
+            modem.stop()
+            pair.close()
+
+
+class HeldRemote:
+    """The system behind the modem: it holds its output while the program has
+    sent XOFF and lets it go at XON; it answers "ping" with "pong"."""
+
+    def __init__(self):
+        self.modem = None
+        self.held = False
+        self.pending = bytearray()
+        self.heard = bytearray()
+        self.lock = threading.Lock()
+
+    def __call__(self, data):
+        out = bytearray()
+        with self.lock:
+            for byte in data:
+                if byte == 0x13:
+                    self.held = True
+                elif byte == 0x11:
+                    self.held = False
+                    out += self.pending
+                    self.pending.clear()
+            self.heard += data
+            if self.heard.endswith(b"ping\r"):
+                out += b"pong\r\n"
+            if self.held:
+                self.pending += out
+                return b""
+        return bytes(out)
+
+    def say(self, text):
+        with self.lock:
+            if self.held:
+                self.pending += text
+                return
+        self.modem.send(text)
+
+
+class LeavingWithTheLineUp(unittest.TestCase):
+    def test_a_new_run_goes_back_online_to_the_call_left_connected(self):
+        pair = PtyPair()
+        remote = HeldRemote()
+        modem = HayesModem(pair, dial_results=("CONNECT 1200",), online=remote)
+        remote.modem = modem
+        modem.start()
+        try:
+            script = control_file("5551234", "AUTOLO NO\r\n")
+            with Linkwell(files={"LINKWELL.SYS": script}, env={"LWCOM1": pair.line}) as first:
+                first.go_online("unx")
+                self.assertTrue(any(first.row(r).strip() == "CONNECT 1200" for r in range(1, 24)),
+                                "the modem's result on one line:\n" + first.text())
+                remote.say(b"before leaving\r\n")
+                first.wait_for_text("before leaving")
+                first.type("ping")
+                first.press("Enter")
+                first.wait_for_text("pong")
+                first.press("F9")
+                self.assertEqual(first.wait_exit(), 0)
+                _, after = first.split_at_screen_end()
+                self.assertIn(b"Still connected to service. To get back online, press F8", after)
+                left_at = len(modem.received)
+                self.assertTrue(modem.received.endswith(b"ping\r\x13"), modem.received[-20:])
+                remote.say(b"said while away\r\n")  # held until the program is back
+
+                with Linkwell(env={"LWCOM1": pair.line}, cwd=first.workdir) as second:
+                    second.wait_for_text("Pick a service")
+                    second.press("F8")
+                    second.wait_for_text("Ready to go back online")
+                    second.type("unx")
+                    second.press("Enter")
+                    second.wait_for_text("said while away", timeout=30)
+                    second.wait_for_row(24, "HangUp")
+                    self.assertIn("Connected to Unix", second.row(0))
+                    self.assertEqual(modem.received[left_at:left_at + 1], b"\x11",
+                                     "the first byte of the new run releases the remote")
+                    self.assertEqual(modem.commands, ["ATQ0V1", "ATE1", "ATDT5551234"],
+                                     "no modem command between the runs")
+                    self.assertTrue(modem.connected)
+                    second.type("ping")
+                    second.press("Enter")
+                    second.wait_for(lambda: second.text().count("pong") == 1, what="the remote's answer")
+                    self.assertEqual(bytes(modem.received[left_at:]), b"\x11ping\r")
+                    second.press("F10")
+                    second.wait_for_text("Restart Linkwell", timeout=30)
+                    second.press("F10")
+                    self.assertEqual(second.wait_exit(), 0)
+                self.assertEqual(modem.commands[3:], ["ATH"])
+                # Going back online appends to the log of the call, and the
+                # report names the service.
+                with open(os.path.join(first.workdir, "LINKWELL.LOG"), "rb") as log:
+                    text = log.read()
+                self.assertNotIn(b"1200", text, "the modem's result line is not part of the session")
+                self.assertLess(text.index(b"before leaving"), text.index(b"said while away"))
+                self.assertRegex(text, rb"\r\n\r\nEnd of call to Unix: \d+-\d+-\d\d \d\d:\d\d:\d\d\.  "
+                                       rb"Connect time: 00:00:\d\d\.\r\n\r\n$")
         finally:
             modem.stop()
             pair.close()

@@ -224,6 +224,22 @@ TEST_F(DialingTest, ADialedCallWaitsForTheRemoteOrAKey) {
     EXPECT_NE(rowNow(24).find("HangUp"), std::string::npos) << "the online key bar";
 }
 
+// The modem's result line is shown whole before the terminal screen starts
+// on a new line; its LF and what the remote sends after it are left for the
+// session.
+TEST_F(DialingTest, TheConnectResultStaysOnOneLine) {
+    modemAnswersCheck();
+    remote(DIAL, "\r\nCONNECT 1200\r\nWelcome");
+
+    ASSERT_TRUE(placeCall());
+
+    EXPECT_TRUE(scriptDone());
+    EXPECT_TRUE(showsNow("CONNECT 1200"));
+    EXPECT_FALSE(showsNow("Welcome"));
+    ASSERT_EQ(pollReceive(), 1);
+    EXPECT_EQ(readByte(), '\n');
+}
+
 // The call stops before anything is sent to the modem.
 struct StopCase {
     const char* name;

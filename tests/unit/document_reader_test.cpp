@@ -33,10 +33,10 @@ protected:
         settings.service = service;
         files.files["DOC"] = bytes;
         const FileHandle file = files.open("DOC", OpenMode::READ);
-        openDocument(file);
+        openDocument(reader, file);
         std::string text;
         for (int i = 0; i < 100000; ++i) {
-            const int c = nextDocumentChar();
+            const int c = nextDocumentChar(reader);
             if (c == DOCUMENT_END) break;
             if (c != DOCUMENT_NOTHING) text.push_back(static_cast<char>(c));
         }
@@ -45,6 +45,7 @@ protected:
     }
 
     CountingFiles files;
+    DocumentReader reader;
 };
 
 struct DocumentCase {
@@ -154,8 +155,8 @@ TEST_F(DocumentReaderTest, NothingCarriesOverToTheNextDocument) {
     settings.service = ServiceType::CIS;
     files.files["FIRST"] = CODED + code("\x14") + "A\nB";
     const FileHandle first = files.open("FIRST", OpenMode::READ);
-    openDocument(first);
-    for (int i = 0; i < 8; ++i) (void)nextDocumentChar();  // into the indented line
+    openDocument(reader, first);
+    for (int i = 0; i < 8; ++i) (void)nextDocumentChar(reader);  // into the indented line
     EXPECT_EQ(readAll(CODED + "C\nD"), "C\r\nD");
     EXPECT_EQ(readAll("\tE"), spaces(8) + "E");
 }

@@ -464,6 +464,33 @@ TEST_F(OnlineLoopTest, AFileGoesOutACharacterAnIterationWhileTheRemoteAllowsIt) 
     EXPECT_EQ(textRow(), "") << "XON and XOFF are not shown";
 }
 
+// The file display reads its file while a send is paused behind it; the send
+// then goes on where it stood.
+TEST_F(OnlineLoopTest, ShowingAFileDuringASendKeepsTheSendsPlace) {
+    files.files["NOTES.TXT"] = "ONE\r\nTWO\r\n";
+    files.files["OTHER.TXT"] = "other text\r\n";
+    settings.sendFileName = "NOTES.TXT";
+    settings.lineDelay = 0;
+    ASSERT_EQ(openSendFile(), 1);
+    callState.xonReady = true;
+    keys.push(KEY_F2);
+    keys.push(KEY_F1);
+    for (char c : std::string("OTHER.TXT\r")) keys.push(static_cast<std::uint8_t>(c));
+    bool displayed = false;
+    keys.onWait = [&](int) {
+        if (textRow(KEY_BAR_ROW).find("Press any key to return") != std::string::npos) {
+            for (int row = 1; row < KEY_BAR_ROW; ++row) displayed = displayed || textRow(row) == "other text";
+            keys.push('x');
+        } else if (!callState.fileSendActive) {
+            keys.push(KEY_F10);
+        }
+    };
+    runOnlineLoop();
+    EXPECT_TRUE(displayed);
+    EXPECT_EQ(sent(), "ONE\rTWO\r\r");
+    EXPECT_EQ(files.openCount(), 0);
+}
+
 TEST_F(OnlineLoopTest, ABurstLooksAtTheKeyboardEverySoManyBytesAndKeepsKeysInOrder) {
     receive(std::string(1000, 'x'));
     keys.push('a');

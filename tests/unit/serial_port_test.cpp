@@ -265,6 +265,21 @@ TEST_F(SerialSend, WaitsForCtsUntilAKeyIsPressed) {
     EXPECT_EQ(delays.size(), 3u);
 }
 
+// A line whose other end has gone (a pseudo-terminal shows no CTS then)
+// takes nothing more: the byte is dropped at once, not waited on until a key.
+TEST_F(SerialSend, ALineThatHasEndedDropsTheByteWithoutWaiting) {
+    openCom1();
+    line.setCts(false);
+    line.hangUp();
+    ASSERT_EQ(readByte(), 0) << "the reader has seen the end";
+    onDelay = [] {
+        if (delays.size() == 20) keyDown = true;
+    };
+    sendByte('A');
+    EXPECT_EQ(line.sent(), "");
+    EXPECT_TRUE(delays.empty());
+}
+
 TEST_F(SerialSend, SendsOnceCtsComesBack) {
     openCom1();
     line.ctsAfter(4);
