@@ -136,10 +136,7 @@ def wait_process(process, copies, limit, what):
 
 def online(line, label, files=None):
     lw = Linkwell(files=dict(files or {}, **{"LINKWELL.SYS": CONTROL}), env={"LWCOM1": line})
-    lw.wait_for_text("Pick a service")
-    lw.type(label)
-    lw.press("Enter")
-    lw.wait_for_row(24, "HangUp", timeout=20)
+    lw.go_online(label)
     lw.press("F2")
     lw.wait_for_row(24, "XM Rec")
     return lw
