@@ -27,9 +27,9 @@ namespace {
 
 constexpr int ESCAPE_DELAY_MS = 25;
 constexpr auto FRAME_INTERVAL = std::chrono::milliseconds(20);
-// A frame that changes at most this many cells is drawn without waiting for
-// the frame interval.
-constexpr int SMALL_CHANGE_CELLS = SCREEN_COLUMNS;
+// A frame that moves the cursor and changes at most this many cells is
+// drawn without waiting for the frame interval.
+constexpr int ECHO_CELLS = SCREEN_COLUMNS;
 constexpr std::uint8_t KEY_CODE_ESC = 0x1B;
 // PC colour numbers (blue is 1, red is 4) in curses numbering.
 constexpr short CURSES_COLOUR[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -419,6 +419,8 @@ void CursesConsole::redraw() {
     const int column = cursorColumn_ < 0 ? 0 : (cursorColumn_ >= SCREEN_COLUMNS ? SCREEN_COLUMNS - 1 : cursorColumn_);
     move(row, column);
     refresh();
+    shownCursorRow_ = cursorRow_;
+    shownCursorColumn_ = cursorColumn_;
 }
 
 void CursesConsole::present(const Cell* cells, int cursorRow, int cursorColumn) {
@@ -516,57 +518,57 @@ std::uint8_t CursesConsole::takeKey() {
     return key;
 }
 
-// A frame held back is drawn before a wait when it changes little (the echo
-// of a typed character) or when the frame interval has passed since the
-// last draw. A bigger one (a screenful of a flood, when the line is only
-// momentarily empty) is drawn when the interval is up, unless the wait ends
-// sooner. Answers the milliseconds until a frame still held falls due, or
-// -1 when none is held.
-int CursesConsole::settleFrame() {
-    if (!framePending_) return -1;
+// A frame held back is drawn once the interval has passed since the last
+// drawing (at once when `now`), and also when it looks like the echo of a
+// typed key: it changes at most a row of cells and moves the cursor, so that
+// an echo is not kept waiting behind the frame before it.
+int CursesConsole::drawHeldFrame(bool now) {
+    if (!framePending_ || handover_ != Handover::NONE) return -1;
     const auto since = std::chrono::steady_clock::now() - lastDrawn_;
-    if (since >= FRAME_INTERVAL || smallChange()) {
+    if (now || since >= FRAME_INTERVAL || looksLikeAnEcho()) {
         redraw();
         return -1;
     }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(FRAME_INTERVAL - since).count();
-    return left < 1 ? 1 : static_cast<int>(left);
+    const auto due = std::chrono::ceil<std::chrono::milliseconds>(FRAME_INTERVAL - since);
+    return static_cast<int>(due.count());
 }
 
-bool CursesConsole::smallChange() const {
-    if (!shownValid_) return false;
+bool CursesConsole::looksLikeAnEcho() const {
+    if (!shownValid_ || (cursorRow_ == shownCursorRow_ && cursorColumn_ == shownCursorColumn_)) return false;
     int changed = 0;
     for (std::size_t i = 0; i < frame_.size(); ++i)
-        if (frame_[i] != shown_[i] && ++changed > SMALL_CHANGE_CELLS) return false;
+        if (frame_[i] != shown_[i] && ++changed > ECHO_CELLS) return false;
     return true;
 }
 
-// poll(), with a frame held back drawn when it falls due during the wait,
-// which then goes on for the rest of its time.
-int CursesConsole::pollDrawing(pollfd* fds, int count, int timeoutMs) {
-    int hold = settleFrame();
-    if (hold < 0) return poll(fds, static_cast<nfds_t>(count), timeoutMs);
-    const auto start = std::chrono::steady_clock::now();
+// A program that sleeps between the bytes of a busy line (a file transfer,
+// a flood that only now and then empties the ring) would otherwise draw the
+// screen at every sleep: frames come no closer together than the interval,
+// as they do while it is busy. A wait that runs out its time leaves nothing
+// held back.
+int CursesConsole::pollDrawingFrames(pollfd* fds, int count, int hundredths) {
+    if (drawHeldFrame(hundredths == 0) < 0) return poll(fds, static_cast<nfds_t>(count), hundredths < 0 ? -1 : hundredths * 10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(hundredths * 10);
     for (;;) {
-        int wait = timeoutMs;
-        if (timeoutMs >= 0) {
-            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now() - start).count();
-            wait = spent >= timeoutMs ? 0 : timeoutMs - static_cast<int>(spent);
+        int timeout = -1;
+        if (hundredths >= 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
         }
-        const bool holding = hold >= 0 && (wait < 0 || hold < wait);
-        const int result = poll(fds, static_cast<nfds_t>(count), holding ? hold : wait);
-        if (result != 0 || !holding) return result;
-        hold = settleFrame();
+        const int due = drawHeldFrame(timeout == 0);
+        const bool frameFirst = due >= 0 && (timeout < 0 || due < timeout);
+        const int ready = poll(fds, static_cast<nfds_t>(count), frameFirst ? due : timeout);
+        if (ready == 0 && frameFirst) continue;
+        if (ready == 0) (void)drawHeldFrame(true);
+        return ready;
     }
 }
 
 void CursesConsole::waitForActivity(int hundredths) {
-    (void)settleFrame();
+    (void)drawHeldFrame(hundredths == 0);
     if (keyWaiting() || !started_) return;
     pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-    const int timeout = hundredths < 0 ? -1 : hundredths * 10;
-    const int ready = pollDrawing(fds, 2, timeout);
+    const int ready = pollDrawingFrames(fds, 2, hundredths);
     if (ready < 0) readKeys();  // an interrupted wait may have been a resize
     if (ready <= 0) return;
     if ((fds[1].revents & POLLIN) != 0) drainWake();
@@ -596,10 +598,9 @@ void CursesConsole::handleLostTerminal() {
 }
 
 void CursesConsole::waitForLine(int hundredths) {
-    (void)settleFrame();
     if (!started_) return;
     pollfd wakeFd = {wakeRead_, POLLIN, 0};
-    if (pollDrawing(&wakeFd, 1, hundredths < 0 ? -1 : hundredths * 10) > 0) drainWake();
+    if (pollDrawingFrames(&wakeFd, 1, hundredths) > 0) drainWake();
 }
 
 // Only a wake that finds the mark clear writes, so while the mark is set one

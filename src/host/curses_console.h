@@ -20,9 +20,10 @@
 // changed key-bar row is written, as a line of its own, below the output.
 // wake() may be called from any thread; it ends a waitForActivity at once.
 // A flood of frames (one per received byte) is coalesced: present() draws at
-// most every 20 ms. A frame held back is drawn before the next wait when it
-// changes at most a row's worth of cells (an echoed key shows at once), and
-// otherwise when the 20 ms are up, during the wait.
+// most every 20 ms, and a frame held back is drawn by the next wait once its
+// 20 ms are up, or when that wait runs out of time first; a frame that moves
+// the cursor and changes at most a row (an echoed key) is drawn by the next
+// wait at once.
 #pragma once
 
 #include <array>
@@ -34,6 +35,8 @@
 
 #include "console/keyboard_device.h"
 #include "console/video_device.h"
+
+struct pollfd;
 
 // What start() found; anything but STARTED leaves the terminal untouched.
 enum class [[nodiscard]] ConsoleStart {
@@ -77,9 +80,14 @@ public:
 private:
     void setUpColours();
     void redraw();
-    int settleFrame();
-    bool smallChange() const;
-    int pollDrawing(struct pollfd* fds, int count, int timeoutMs);
+    // Draws a frame held back once its interval has passed since the last
+    // drawing (at once when `now`, or when it looks like an echo); answers
+    // the milliseconds until a frame still held back is due, -1 when none is.
+    int drawHeldFrame(bool now);
+    bool looksLikeAnEcho() const;
+    // Sleeps in poll on the fds for up to hundredths (negative: no limit),
+    // waking to draw a held-back frame when it falls due; poll's answer.
+    int pollDrawingFrames(pollfd* fds, int count, int hundredths);
     void drawCell(int row, int column, Cell cell);
     bool fitsScreen() const;
     void showTooSmall();
@@ -127,5 +135,7 @@ private:
     std::chrono::steady_clock::time_point lastDrawn_{};
     int cursorRow_ = 0;
     int cursorColumn_ = 0;
+    int shownCursorRow_ = -1;  // where the last drawing left the cursor
+    int shownCursorColumn_ = -1;
     std::deque<std::uint8_t> pending_;
 };

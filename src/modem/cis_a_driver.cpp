@@ -1,5 +1,6 @@
 #include "modem/cis_a_driver.h"
 
+#include <optional>
 #include <string>
 
 #include "capture/capture.h"
@@ -17,6 +18,8 @@
 #include "transfer/cancel_key.h"
 #include "transfer/cis_a_files.h"
 #include "transfer/cis_a_machine.h"
+#include "transfer/received_batch.h"
+#include "transfer/serial_transfer_line.h"
 #include "transfer/transfer_counters.h"
 
 namespace {
@@ -31,18 +34,37 @@ constexpr int CARRIER_LOOK = 100;
 // The "Re-sends" figure of the host side, carried from file to file.
 std::uint16_t hostResendCount = 0;
 
+// What the keyboard and the carrier said, looked at no more than once per
+// batch of received bytes, and again after anything that may have taken keys.
+struct Looks {
+    std::optional<bool> keyWaiting;
+    std::optional<bool> carrier;
+};
+
 struct Run {
     CisAMachine& machine;
     CisAStep step;
     CisAFiles files;
     bool timed = false;  // a step started the time-out and no other need came since
+    ReceivedBatch batch;
+    Looks looks;
 };
 
-void carryOut(const CisAStep& step) {
+bool keyLook(Run& run) {
+    if (!run.looks.keyWaiting) run.looks.keyWaiting = keyWaiting();
+    return *run.looks.keyWaiting;
+}
+
+bool carrierLook(Run& run) {
+    if (!run.looks.carrier) run.looks.carrier = carrierPresent();
+    return *run.looks.carrier;
+}
+
+void carryOut(Run& run, const CisAStep& step) {
     for (const CisADoing& doing : step.doings) {
         switch (doing.what) {
         case CisADo::SEND:
-            for (char byte : doing.text) sendByte(static_cast<std::uint8_t>(byte));
+            sendBytes(doing.text);
             break;
         case CisADo::SEND_STRING:
             sendString(doing.text);
@@ -66,20 +88,24 @@ void carryOut(const CisAStep& step) {
             showResendCount(doing.number);
             break;
         case CisADo::DISCARD_INPUT:
+            releaseBatch(run.batch, serialTransferLine());
             (void)discardIncomingFor(doing.number);
             break;
         }
     }
+    if (!step.doings.empty() || step.need != CisANeed::INPUT) run.looks = Looks{};
 }
 
 void feed(Run& run, const CisAInput& input) {
     run.step = cisAFeed(run.machine, input);
-    carryOut(run.step);
+    carryOut(run, run.step);
     if (run.step.need != CisANeed::INPUT) run.timed = false;
 }
 
 // One wait of the machine, polled until one of the events it names happens;
-// the tests run in the order the wait lists them.
+// the tests run in the order the wait lists them. The received bytes come a
+// batch at a time, and the keys and the carrier are looked at when a batch
+// begins rather than before every byte.
 void awaitInput(Run& run) {
     const CisAWait wait = run.step.wait;
     if (wait.restartTimer > 0) {
@@ -87,11 +113,19 @@ void awaitInput(Run& run) {
         run.timed = true;
     }
     for (;;) {
-        if (wait.cancelKey && cancelKeyPressed() == CANCEL_KEY_PRESSED) {
-            feed(run, cisAEvent(CisAEvent::F10_PRESSED));
-            return;
+        if (batchUsedUp(run.batch)) {
+            (void)refillBatch(run.batch, serialTransferLine());
+            run.looks = Looks{};
         }
-        if (wait.carrier && !carrierPresent()) {
+        if (wait.cancelKey && keyLook(run)) {
+            const bool cancel = cancelKeyPressed() == CANCEL_KEY_PRESSED;
+            run.looks.keyWaiting.reset();
+            if (cancel) {
+                feed(run, cisAEvent(CisAEvent::F10_PRESSED));
+                return;
+            }
+        }
+        if (wait.carrier && !carrierLook(run)) {
             feed(run, cisAEvent(CisAEvent::CARRIER_LOST));
             return;
         }
@@ -99,10 +133,11 @@ void awaitInput(Run& run) {
             feed(run, cisAEvent(CisAEvent::CHECKED));
             return;
         }
-        const bool received = pollReceive() != 0;
-        if (received) feed(run, cisAByte(readByte()));
+        std::uint8_t byte = 0;
+        const bool received = nextBatchByte(run.batch, byte);
+        if (received) feed(run, cisAByte(byte));
         const CisAStep& now = run.step;
-        if (now.need == CisANeed::INPUT && now.wait.anyKey && keyWaiting()) {
+        if (now.need == CisANeed::INPUT && now.wait.anyKey && keyLook(run)) {
             feed(run, cisAEvent(CisAEvent::KEY_WAITING));
             return;
         }
@@ -118,11 +153,12 @@ void awaitInput(Run& run) {
 }
 
 int runMachine(CisAMachine& machine, CisAStep first) {
-    Run run{machine, std::move(first), {}, false};
-    carryOut(run.step);
+    Run run{machine, std::move(first), {}, false, {}, {}};
+    carryOut(run, run.step);
     for (;;) {
         switch (run.step.need) {
         case CisANeed::FINISHED:
+            releaseBatch(run.batch, serialTransferLine());
             return run.step.result;
         case CisANeed::INPUT:
             awaitInput(run);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The received text seen by waitForText since the last clearResponses,
@@ -59,6 +60,8 @@ void sendSlowly(std::string_view text);
 // One character as typed or read from a file: a tab becomes blanks to the
 // next tab stop in half duplex, one blank for RCA, else goes as it is.
 void sendTyped(std::uint8_t character);
+// The bytes sendTyped would send for the character, added to text.
+void appendTyped(std::string& text, std::uint8_t character);
 // The log-on string: caret notation; a vertical bar sends CR and waits for
 // the remote's prompt (a key there stops the string); CR at the end.
 void sendLogon(std::string_view text);

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "modem/modem_layer.h"
@@ -60,7 +62,7 @@ void sendCommand(std::string_view text) {
 }
 
 void sendRaw(std::string_view text) {
-    for (char ch : text) sendByte(static_cast<std::uint8_t>(ch));
+    sendBytes(text);
 }
 
 void sendSlowly(std::string_view text) {
@@ -71,17 +73,22 @@ void sendSlowly(std::string_view text) {
     }
 }
 
-void sendTyped(std::uint8_t character) {
+void appendTyped(std::string& text, std::uint8_t character) {
     if (character != TAB) {
-        sendByte(character);
+        text.push_back(static_cast<char>(character));
     } else if (settings.halfDuplex) {
-        const int blanks = TAB_WIDTH - screen.column % TAB_WIDTH;
-        for (int i = 0; i < blanks; ++i) sendByte(BLANK);
+        text.append(static_cast<std::size_t>(TAB_WIDTH - screen.column % TAB_WIDTH), static_cast<char>(BLANK));
     } else if (settings.service == ServiceType::RCA) {
-        sendByte(BLANK);
+        text.push_back(static_cast<char>(BLANK));
     } else {
-        sendByte(TAB);
+        text.push_back(static_cast<char>(TAB));
     }
+}
+
+void sendTyped(std::uint8_t character) {
+    std::string text;
+    appendTyped(text, character);
+    sendBytes(text);
 }
 
 void sendLogon(std::string_view text) {

@@ -1,6 +1,8 @@
 #include "modem/text_sender.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "capture/capture.h"
 #include "capture/document_reader.h"
@@ -21,6 +23,8 @@ constexpr std::uint8_t CR = 0x0D;
 constexpr std::uint8_t LF = 0x0A;
 constexpr std::uint16_t PREPARED_SEND_PAUSE = 200;
 constexpr std::string_view SENDING = " Sending: ";
+// The most characters of a file that go out in one write.
+constexpr std::size_t SEND_RUN = 256;
 
 // Interactive services make their own line feed after a CR; telex services
 // (and a service not yet known) take the text as it is.
@@ -66,18 +70,37 @@ SendStart startSend() {
     return SEND_STARTED;
 }
 
+// In full duplex the characters that follow one another while nothing
+// arrives from the remote go out together, a run of them in one write, as
+// they would one a pass: the line is looked at before each further character,
+// so an XOFF stops the run where it would have stopped the passes. A run ends
+// at a CR that the line delay follows, and in half duplex every character,
+// echoed, is a pass of its own.
 void sendNextChar() {
-    const int next = nextDocumentChar(textSend.reader);
-    if (next == DOCUMENT_END) {
-        stopSend();
-        return;
+    std::string run;
+    for (;;) {
+        const int next = nextDocumentChar(textSend.reader);
+        if (next == DOCUMENT_END) {
+            sendBytes(run);
+            stopSend();
+            return;
+        }
+        if (next == DOCUMENT_NOTHING) break;
+        const auto character = static_cast<std::uint8_t>(next);
+        if (settings.halfDuplex) {
+            sendTyped(character);
+            captureChar(character);
+        } else if (character != LF || !interactiveService()) {
+            appendTyped(run, character);
+        }
+        if (character == CR && settings.lineDelay != 0) {
+            sendBytes(run);
+            lineDelayWait(settings.lineDelay);
+            return;
+        }
+        if (settings.halfDuplex || run.size() >= SEND_RUN || pollReceive() != 0) break;
     }
-    if (next == DOCUMENT_NOTHING) return;
-    const auto character = static_cast<std::uint8_t>(next);
-    if (character == LF && interactiveService() && !settings.halfDuplex) return;
-    sendTyped(character);
-    if (settings.halfDuplex) captureChar(character);
-    if (character == CR && settings.lineDelay != 0) lineDelayWait(settings.lineDelay);
+    sendBytes(run);
 }
 
 void stopSend() {

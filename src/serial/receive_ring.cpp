@@ -28,17 +28,25 @@ int ringTake(ReceiveRing& ring) {
 }
 
 // At most two copies: from the tail to slot 4095, then on from slot 1.
+std::size_t ringPeek(const ReceiveRing& ring, std::uint8_t* buffer, std::size_t size) {
+    const std::size_t wanted = std::min<std::size_t>(size, ring.count);
+    const std::size_t first = std::min<std::size_t>(wanted, RING_CAPACITY + 1u - ring.tail);
+    std::memcpy(buffer, &ring.slots[ring.tail], first);
+    std::memcpy(buffer + first, &ring.slots[1], wanted - first);
+    return wanted;
+}
+
+std::size_t ringDrop(ReceiveRing& ring, std::size_t count) {
+    const std::size_t dropped = std::min<std::size_t>(count, ring.count);
+    ring.count = static_cast<std::uint16_t>(ring.count - dropped);
+    std::size_t tail = ring.tail + dropped;
+    if (tail > RING_CAPACITY) tail -= RING_CAPACITY;
+    ring.tail = static_cast<std::uint16_t>(tail);
+    return dropped;
+}
+
 std::size_t ringTakeSome(ReceiveRing& ring, std::uint8_t* buffer, std::size_t size) {
-    std::size_t taken = 0;
-    while (taken < size && ring.count > 0) {
-        const std::size_t run = std::min<std::size_t>({size - taken, ring.count, RING_CAPACITY + 1u - ring.tail});
-        std::memcpy(buffer + taken, &ring.slots[ring.tail], run);
-        taken += run;
-        ring.count = static_cast<std::uint16_t>(ring.count - run);
-        ring.tail = static_cast<std::uint16_t>(ring.tail + run);
-        if (ring.tail > RING_CAPACITY) ring.tail = 1;
-    }
-    return taken;
+    return ringDrop(ring, ringPeek(ring, buffer, size));
 }
 
 // At most two copies: from the head to slot 4095, then on from slot 1.
@@ -54,11 +62,4 @@ std::size_t ringPutSome(ReceiveRing& ring, const std::uint8_t* bytes, std::size_
         if (ring.head > RING_CAPACITY) ring.head = 1;
     }
     return put;
-}
-
-void ringDrop(ReceiveRing& ring, std::uint16_t n) {
-    n = std::min(n, ring.count);
-    ring.count = static_cast<std::uint16_t>(ring.count - n);
-    ring.tail = static_cast<std::uint16_t>(ring.tail + n);
-    if (ring.tail > RING_CAPACITY) ring.tail = static_cast<std::uint16_t>(ring.tail - RING_CAPACITY);
 }

@@ -26,12 +26,14 @@ bool ringPut(ReceiveRing& ring, std::uint8_t byte);
 int ringTake(ReceiveRing& ring);
 // Up to size of the oldest bytes; answers how many were taken.
 std::size_t ringTakeSome(ReceiveRing& ring, std::uint8_t* buffer, std::size_t size);
+// Copies up to size of the oldest bytes and leaves them waiting; answers how many.
+std::size_t ringPeek(const ReceiveRing& ring, std::uint8_t* buffer, std::size_t size);
+// Takes up to count of the oldest bytes without copying them (the caller has
+// read them, or reads them from their slots itself); answers how many.
+std::size_t ringDrop(ReceiveRing& ring, std::size_t count);
 // As many of the bytes as there is room for, in order; answers how many.
 std::size_t ringPutSome(ReceiveRing& ring, const std::uint8_t* bytes, std::size_t size);
 // The slot after the given one: 4095 is followed by 1.
 inline std::uint16_t ringNextSlot(std::uint16_t slot) {
     return slot == RING_CAPACITY ? 1 : static_cast<std::uint16_t>(slot + 1);
 }
-// Frees the n oldest bytes (at most the count), which the caller has read
-// from their slots itself.
-void ringDrop(ReceiveRing& ring, std::uint16_t n);

@@ -112,7 +112,7 @@ int keyDelay(std::uint16_t hundredths) {
 void commitConsumed() {
     ReadWindow& window = driver.window;
     const std::uint32_t consumed = window.consumed.load(std::memory_order_acquire);
-    ringDrop(receiveRing, static_cast<std::uint16_t>(consumed - window.committed));
+    (void)ringDrop(receiveRing, consumed - window.committed);
     window.committed = consumed;
 }
 
@@ -275,20 +275,19 @@ void releaseHeldLine() {
     driver.heldLine = nullptr;
 }
 
-enum class SendOutcome { SENT, BLOCKED, LINE_FAILED };
-
-// A line whose other end has gone takes nothing more, however long a sender
-// waits for it (a pseudo-terminal shows no CTS then).
-SendOutcome trySend(std::uint8_t byte) {
+// Puts as many of the bytes on the line as it takes now, after what the flow
+// rules owe the remote: the count, 0 when the line cannot take any (CTS low
+// counts as that), -1 when it has failed. A line whose other end has gone
+// takes nothing more, however long a sender waits for it (a pseudo-terminal
+// shows no CTS then).
+long trySend(const std::uint8_t* bytes, std::size_t size) {
     {
         std::lock_guard guard(driver.lock);
-        if (driver.lineEnded) return SendOutcome::LINE_FAILED;
+        if (driver.lineEnded) return -1;
         settleLine();
     }
-    if (!driver.line->ctsPresent()) return SendOutcome::BLOCKED;
-    const long written = driver.line->writeSome(&byte, 1);
-    if (written < 0) return SendOutcome::LINE_FAILED;
-    return written == 1 ? SendOutcome::SENT : SendOutcome::BLOCKED;
+    if (!driver.line->ctsPresent()) return 0;
+    return driver.line->writeSome(bytes, size);
 }
 
 // Sleeps a moment for the line: until it has room, or (CTS low, which
@@ -393,10 +392,19 @@ void resetSerialPort() {
 }
 
 void sendByte(std::uint8_t byte) {
+    sendBytes(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+}
+
+void sendBytes(std::string_view bytes) {
     if (driver.line == nullptr) return;
-    for (;;) {
-        const SendOutcome outcome = trySend(byte);
-        if (outcome != SendOutcome::BLOCKED) return;
+    const auto* next = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const long written = trySend(next, left);
+        if (written < 0) return;
+        next += written;
+        left -= static_cast<std::size_t>(written);
+        if (left == 0) return;
         if (keyIsWaiting()) return;
         if (waitForLine(true) != 0) return;
     }
@@ -404,15 +412,20 @@ void sendByte(std::uint8_t byte) {
 
 void sendReply(std::string_view bytes) {
     if (driver.line == nullptr) return;
-    for (char c : bytes) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        for (int tries = 0;; ++tries) {
-            const SendOutcome outcome = trySend(byte);
-            if (outcome == SendOutcome::LINE_FAILED) return;
-            if (outcome == SendOutcome::SENT) break;
-            if (tries == REPLY_RETRIES) return;
-            (void)waitForLine(false);
+    const auto* next = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    std::size_t left = bytes.size();
+    int tries = 0;
+    while (left > 0) {
+        const long written = trySend(next, left);
+        if (written < 0) return;
+        if (written > 0) {
+            next += written;
+            left -= static_cast<std::size_t>(written);
+            tries = 0;
+            continue;
         }
+        if (tries++ == REPLY_RETRIES) return;
+        (void)waitForLine(false);
     }
 }
 
@@ -450,6 +463,20 @@ std::size_t readBytes(std::uint8_t* buffer, std::size_t size) {
     refreshWindow();
     madeRoom();
     return taken;
+}
+
+std::size_t peekBytes(std::uint8_t* buffer, std::size_t size) {
+    std::lock_guard guard(driver.lock);
+    (void)lookUnderLock();
+    return ringPeek(receiveRing, buffer, size);
+}
+
+void skipBytes(std::size_t count) {
+    std::lock_guard guard(driver.lock);
+    commitConsumed();
+    (void)ringDrop(receiveRing, count);
+    refreshWindow();
+    madeRoom();
 }
 
 bool carrierPresent() {

@@ -59,6 +59,10 @@ void resetSerialPort();
 // Waits for the line (transmitter room and CTS). A waiting keystroke gives
 // the byte up, but only while the line cannot take it.
 void sendByte(std::uint8_t byte);
+// The bytes in order, by the same rule, in as few writes as the line takes
+// them: a waiting keystroke gives up the ones the line cannot take when it
+// is looked at, never the ones it can.
+void sendBytes(std::string_view bytes);
 // Bytes the remote is owed (the terminal emulation's replies): they wait for
 // the line as sendByte does, but a keystroke never gives them up; only a line
 // that stays unable to take them for 5 seconds does.
@@ -73,6 +77,11 @@ int pollReceive();
 std::uint8_t readByte();
 // Up to size of the waiting bytes, without waiting; answers how many.
 std::size_t readBytes(std::uint8_t* buffer, std::size_t size);
+// Copies up to size of the waiting bytes without taking them; answers how
+// many. Settles flow control first, as pollReceive does.
+std::size_t peekBytes(std::uint8_t* buffer, std::size_t size);
+// Takes count of the waiting bytes (ones peekBytes has shown) unread.
+void skipBytes(std::size_t count);
 
 bool carrierPresent();
 void pulseDtr();

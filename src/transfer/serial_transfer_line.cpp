@@ -6,14 +6,9 @@ namespace {
 
 class SerialTransferLine final : public TransferLine {
 public:
-    void send(std::string_view bytes) override {
-        for (char byte : bytes) sendByte(static_cast<std::uint8_t>(byte));
-    }
-    bool receive(std::uint8_t& byte) override {
-        if (pollReceive() == 0) return false;
-        byte = readByte();
-        return true;
-    }
+    void send(std::string_view bytes) override { sendBytes(bytes); }
+    std::size_t peek(std::uint8_t* buffer, std::size_t size) override { return peekBytes(buffer, size); }
+    void take(std::size_t count) override { skipBytes(count); }
 };
 
 SerialTransferLine serialLine;

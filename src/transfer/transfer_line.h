@@ -4,6 +4,7 @@
 // a byte arrives.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -11,6 +12,9 @@ class TransferLine {
 public:
     virtual ~TransferLine() = default;
     virtual void send(std::string_view bytes) = 0;
-    // Takes a received byte when one is waiting.
-    virtual bool receive(std::uint8_t& byte) = 0;
+    // Copies up to size of the received bytes waiting, without taking them;
+    // answers how many.
+    virtual std::size_t peek(std::uint8_t* buffer, std::size_t size) = 0;
+    // Takes count of the waiting bytes, ones peek has shown.
+    virtual void take(std::size_t count) = 0;
 };

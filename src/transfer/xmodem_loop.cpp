@@ -7,6 +7,7 @@
 #include "console/screen.h"
 #include "records/session_settings.h"
 #include "serial/timer_slots.h"
+#include "transfer/received_batch.h"
 #include "transfer/transfer_counters.h"
 #include "transfer/xmodem_transfer.h"
 
@@ -14,33 +15,40 @@ namespace {
 
 enum class LineWait { BYTE, TIME_OUT, CANCEL };
 
-// A key other than F10 is thrown away and the wait goes on.
-LineWait waitForLineByte(TransferLine& line, int hundredths, std::uint8_t& byte) {
+// The bytes of a batch are handed out without a look at the keys; each new
+// batch, and each look at a silent line, begins with one, so F10 ends the
+// wait whether the line floods or is silent. A key other than F10 is thrown
+// away and the wait goes on.
+LineWait waitForLineByte(ReceivedBatch& batch, TransferLine& line, int hundredths, std::uint8_t& byte) {
+    if (nextBatchByte(batch, byte)) return LineWait::BYTE;
     const bool limited = hundredths != XMODEM_NO_TIME_LIMIT;
     if (limited) startSlot(SLOT_TIMED_READ, static_cast<std::uint16_t>(hundredths));
     for (;;) {
-        if (line.receive(byte)) return LineWait::BYTE;
+        const bool received = refillBatch(batch, line);
         if (keyWaiting()) {
             if (pollKey(KEY_F10)) return LineWait::CANCEL;
             continue;
         }
+        if (received && nextBatchByte(batch, byte)) return LineWait::BYTE;
         if (limited && !slotRunning(SLOT_TIMED_READ)) return LineWait::TIME_OUT;
         idleWait(limited ? slotRemaining(SLOT_TIMED_READ) : -1);
     }
 }
 
-void purgeLine(TransferLine& line, int hundredths, bool untilQuiet) {
+// Throws away what has arrived and what arrives for the time, or until the
+// line has been quiet that long. A waiting key ends it and stays.
+void purgeLine(ReceivedBatch& batch, TransferLine& line, int hundredths, bool untilQuiet) {
     const auto limit = static_cast<std::uint16_t>(hundredths);
     startSlot(SLOT_LINE_WAIT, limit);
+    discardBatch(batch);
     for (;;) {
-        std::uint8_t byte;
-        if (line.receive(byte)) {
-            if (untilQuiet) startSlot(SLOT_LINE_WAIT, limit);
-            continue;
-        }
-        if (keyWaiting() || !slotRunning(SLOT_LINE_WAIT)) return;
-        idleWait(slotRemaining(SLOT_LINE_WAIT));
+        const bool received = refillBatch(batch, line);
+        discardBatch(batch);
+        if (received && untilQuiet) startSlot(SLOT_LINE_WAIT, limit);
+        if (keyWaiting() || !slotRunning(SLOT_LINE_WAIT)) break;
+        if (!received) idleWait(slotRemaining(SLOT_LINE_WAIT));
     }
+    releaseBatch(batch, line);
 }
 
 // Up to a whole block; fewer bytes only at the end of the file (or a read error).
@@ -62,6 +70,7 @@ void show(const XmodemStep& step) {
 
 XmodemResult runXmodem(XmodemDirection direction, FileHandle file, TransferLine& line) {
     XmodemMachine machine;
+    ReceivedBatch batch;
     XmodemStep step = xmodemStart(machine, direction, settings.xmodemCrc);
     for (;;) {
         show(step);
@@ -69,7 +78,7 @@ XmodemResult runXmodem(XmodemDirection direction, FileHandle file, TransferLine&
         switch (step.next) {
         case XmodemNext::WAIT_BYTE: {
             std::uint8_t byte = 0;
-            switch (waitForLineByte(line, step.hundredths, byte)) {
+            switch (waitForLineByte(batch, line, step.hundredths, byte)) {
             case LineWait::BYTE:
                 step = xmodemByte(machine, byte);
                 break;
@@ -86,7 +95,7 @@ XmodemResult runXmodem(XmodemDirection direction, FileHandle file, TransferLine&
             step = xmodemKeyChecked(machine, pollKey(KEY_F10));
             break;
         case XmodemNext::PURGE:
-            purgeLine(line, step.hundredths, step.untilQuiet);
+            purgeLine(batch, line, step.hundredths, step.untilQuiet);
             step = xmodemPurged(machine);
             break;
         case XmodemNext::READ_BLOCK: {
@@ -100,6 +109,7 @@ XmodemResult runXmodem(XmodemDirection direction, FileHandle file, TransferLine&
                                                                   static_cast<long>(step.block.size())));
             break;
         case XmodemNext::FINISHED:
+            releaseBatch(batch, line);
             if (!step.notice.empty()) showNotice(step.notice);
             return step.completed ? TRANSFER_COMPLETED : TRANSFER_NOT_COMPLETED;
         }

@@ -186,6 +186,13 @@ TEST_F(CisADriverTest, F10OrALostCarrierAbandonsADownload) {
     }
 }
 
+TEST_F(CisADriverTest, WhatFollowsTheSessionStaysForTheOnlineLoop) {
+    receive("\x1BIx\x0E completed.\r\n");  // arrives in one go: the session ends at the I
+    EXPECT_EQ(cisASession(ServiceType::CIS), CIS_A_SESSION_LEFT);
+    EXPECT_EQ(sent(), "#PCDOS LINKWELL,CC,HC,PA,PL\r");
+    EXPECT_EQ(readAll(), "x\x0E completed.\r\n");
+}
+
 TEST_F(CisADriverTest, AKeyEndsTheWatchAndStaysForTheOnlineLoop) {
     pressAt(now + 30, 'x');
     EXPECT_EQ(cisASession(ServiceType::CIS), CIS_A_SESSION_ABANDONED);

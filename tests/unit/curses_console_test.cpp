@@ -268,6 +268,20 @@ TEST(CursesConsoleTest, AScreenfulHeldBackIsDrawnDuringAWaitWithNothingToWakeIt)
     EXPECT_TRUE(pty.received("SCREENFUL-END"));
 }
 
+TEST(CursesConsoleTest, AnEchoIsDrawnByAWaitThatAWakeEndsAtOnce) {
+    Pty pty(80, 25);
+    CursesConsole console(pty.slave, pty.slave);
+    ASSERT_EQ(console.start("xterm", false), ConsoleStart::STARTED);
+    console.present(frameWith(3, 0, "PROMPT>").data(), 3, 7);
+    ASSERT_TRUE(pty.received("PROMPT>"));
+    // One cell and the cursor: drawn by the next wait, whatever the time
+    // since the frame before.
+    console.present(frameWith(3, 0, "PROMPT>@").data(), 3, 8);
+    console.wake();
+    console.waitForLine(-1);  // ends at once: the wake waits in the pipe
+    EXPECT_TRUE(pty.received("@"));
+}
+
 TEST(CursesConsoleTest, SmallTerminalShowsAMessageUntilEnlarged) {
     Pty pty(79, 30);
     CursesConsole console(pty.slave, pty.slave);

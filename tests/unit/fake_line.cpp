@@ -45,6 +45,7 @@ long FakeLine::writeSome(const std::uint8_t* bytes, std::size_t size) {
     std::size_t count = size;
     if (room_ >= 0) count = std::min<std::size_t>(count, static_cast<std::size_t>(room_));
     sent_.append(reinterpret_cast<const char*>(bytes), count);
+    if (count > 0) ++writes_;
     if (room_ >= 0) room_ -= static_cast<long>(count);
     return static_cast<long>(count);
 }
@@ -125,4 +126,9 @@ void FakeLine::setRoom(long bytes) {
 std::string FakeLine::sent() {
     std::lock_guard guard(lock_);
     return sent_;
+}
+
+int FakeLine::writes() {
+    std::lock_guard guard(lock_);
+    return writes_;
 }

@@ -5,6 +5,7 @@
 //     line.setCts(false);               // the modem holds the program back
 //     line.setRoom(0);                  // the transmitter has no room
 //     line.sent()                        // everything the program wrote, in order
+//     line.writes()                      // in how many writes
 // readSome hands out everything delivered so far (up to its size) in one
 // block; hangUp() ends the line once the delivered bytes are taken.
 // ctsAfter(n) / carrierAfter(n) make CTS or DCD appear on the nth look.
@@ -53,6 +54,7 @@ public:
 
     // What the program did.
     std::string sent();
+    int writes();  // the writes that took at least one byte
     int opens = 0;
     std::vector<bool> closes;  // the keepLineUp of each close
     LineFormat format{};
@@ -74,4 +76,5 @@ private:
     int ctsAfter_ = -1;
     long room_ = -1;
     std::string sent_;
+    int writes_ = 0;
 };

@@ -57,20 +57,34 @@ TEST(ReceiveRing, BlockTakeKeepsOrderAcrossTheWrap) {
     EXPECT_EQ(ringTakeSome(ring, block, sizeof block), 0u);
 }
 
-TEST(ReceiveRing, BytesReadInPlaceAcrossTheWrapAreFreedByDrop) {
+TEST(ReceiveRing, PeekLeavesTheBytesAndDropTakesThemAcrossTheWrap) {
     ReceiveRing ring;
     fill(ring, RING_CAPACITY - 5);
-    ringDrop(ring, RING_CAPACITY - 5);
+    ASSERT_EQ(ringDrop(ring, RING_CAPACITY - 5), RING_CAPACITY - 5u);
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(ringPut(ring, static_cast<std::uint8_t>(i)));
+
+    std::uint8_t block[64];
+    ASSERT_EQ(ringPeek(ring, block, 8), 8u);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(block[i], i) << "byte " << i;
+    EXPECT_EQ(ring.count, 12);
+    EXPECT_EQ(ringDrop(ring, 7), 7u);
+    EXPECT_EQ(ring.tail, 3);
+    ASSERT_EQ(ringPeek(ring, block, sizeof block), 5u);
+    EXPECT_EQ(block[0], 7);
+    EXPECT_EQ(ringDrop(ring, 100), 5u);
+    EXPECT_EQ(ring.count, 0);
+    EXPECT_EQ(ringTake(ring), -1);
+}
+
+TEST(ReceiveRing, BytesReadInPlaceFollowTheWrapFromSlot4095ToSlot1) {
+    ReceiveRing ring;
+    fill(ring, RING_CAPACITY - 5);
+    ASSERT_EQ(ringDrop(ring, RING_CAPACITY - 5), RING_CAPACITY - 5u);
     for (int i = 0; i < 12; ++i) ASSERT_TRUE(ringPut(ring, static_cast<std::uint8_t>(i)));
     std::uint16_t slot = ring.tail;
     for (int i = 0; i < 8; ++i, slot = ringNextSlot(slot)) EXPECT_EQ(ring.slots[slot], i) << "byte " << i;
-    ringDrop(ring, 8);
-    EXPECT_EQ(ring.tail, slot);
-    EXPECT_EQ(ring.tail, 4);  // five bytes in slots 4091..4095, three in 1..3
-    EXPECT_EQ(ring.count, 4);
-    ringDrop(ring, 100);  // never more than waits
-    EXPECT_EQ(ring.count, 0);
-    EXPECT_EQ(ring.tail, ring.head);
+    ASSERT_EQ(ringDrop(ring, 8), 8u);
+    EXPECT_EQ(ring.tail, slot) << "the next byte to read in place is the next to take";
 }
 
 // The flow rules as a table: bytes received, then bytes taken before the

@@ -241,6 +241,47 @@ INSTANTIATE_TEST_SUITE_P(Rules, SendRule,
                                            SendCase{"NoRoomWithKey", true, 0, true, false}),
                          [](const ::testing::TestParamInfo<SendCase>& info) { return std::string(info.param.name); });
 
+// sendBytes: the same rule for a block; what the line takes goes, a waiting
+// key gives up only the rest.
+struct BlockSendCase {
+    const char* name;
+    bool cts;
+    long room;
+    bool key;
+    const char* sent;
+};
+
+class BlockSendRule : public SerialFixture, public ::testing::WithParamInterface<BlockSendCase> {};
+
+TEST_P(BlockSendRule, AWaitingKeyGivesUpOnlyWhatTheLineCannotTake) {
+    const BlockSendCase& c = GetParam();
+    openCom1();
+    line.setCts(c.cts);
+    line.setRoom(c.room);
+    keyDown = c.key;
+    sendBytes("ABCDEF");
+    EXPECT_EQ(line.sent(), c.sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, BlockSendRule,
+                         ::testing::Values(BlockSendCase{"ReadyWithKey", true, -1, true, "ABCDEF"},
+                                           BlockSendCase{"PartRoomWithKey", true, 4, true, "ABCD"},
+                                           BlockSendCase{"NoRoomWithKey", true, 0, true, ""},
+                                           BlockSendCase{"CtsLowWithKey", false, -1, true, ""}),
+                         [](const ::testing::TestParamInfo<BlockSendCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SerialSend, ABlockGoesOutInOneWriteAfterAnOwedXoff) {
+    openCom1();
+    line.setCts(false);
+    receive(3701, 'a');
+    EXPECT_EQ(pollReceive(), 1);
+    line.ctsAfter(3);
+    const std::string frame(133, '\x1A');
+    sendBytes(frame);
+    EXPECT_EQ(line.sent(), "\x13" + frame);
+    EXPECT_EQ(line.writes(), 2);  // the XOFF, then the frame
+}
+
 TEST_F(SerialSend, TypedAheadTextGoesOutWhole) {
     openCom1();
     keyDown = true;

@@ -120,18 +120,30 @@ TEST_F(TextSenderTest, LineDelayShowsTheEchoAndAKeyEndsOnlyTheWait) {
     EXPECT_EQ(timeline(), "@0:ONE\r@10:TWO\r@61:\r");
 }
 
+// The characters of a pass go out in one run, but a byte waiting on the line
+// ends the run after the character it would have followed: here the XOFF
+// behind the text read on the first pass lets only "O" go.
 TEST_F(TextSenderTest, XoffStopsTheFlowFromThePassThatReadsItAndXonResumes) {
     settings.sendFileName = "NOTES.TXT";
     ASSERT_EQ(startSend(), SEND_STARTED);
-    runPasses(2);
-    receive("\x13");
+    receive("x\x13");
     runPasses(20);
-    EXPECT_EQ(line.sent(), "ON");
+    EXPECT_EQ(line.sent(), "O");
     EXPECT_TRUE(callState.fileSendActive);
     receive("\x11");
     runPasses(100);
     EXPECT_EQ(line.sent(), "ONE\rTWO\r\r");
     EXPECT_FALSE(onScreen("\x13"));
+}
+
+TEST_F(TextSenderTest, WithNoLineDelayAFileGoesOutInRunsNotAWriteACharacter) {
+    files.files["LONG.TXT"] = std::string(1000, 'a') + "\r\n";
+    settings.sendFileName = "LONG.TXT";
+    ASSERT_EQ(startSend(), SEND_STARTED);
+    runPasses(100);
+    EXPECT_FALSE(callState.fileSendActive);
+    EXPECT_EQ(line.sent(), std::string(1000, 'a') + "\r\r");
+    EXPECT_LE(line.writes(), 5);  // runs of up to 256 characters, then the final CR
 }
 
 struct DelayPacingCase {
@@ -183,12 +195,13 @@ TEST_F(TextSenderTest, F4StopsTheSendAndStillSendsTheFinalCr) {
 }
 
 TEST_F(TextSenderTest, TheSendKeyAsksStartsAndStops) {
+    settings.lineDelay = 50;
     pressWhenIdle({'N', 'O', 'T', 'E', 'S', '.', 'T', 'X', 'T', KEY_ENTER});
     sendFileKey();
     ASSERT_TRUE(callState.fileSendActive);
-    runPasses(3);
+    runPasses(1);  // the first line and its delay
     sendFileKey();
-    EXPECT_EQ(line.sent(), "ONE\r");
+    EXPECT_EQ(line.sent(), "ONE\r\r");
     EXPECT_FALSE(callState.fileSendActive);
     EXPECT_EQ(files.openCount(), 0);
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -96,18 +97,21 @@ public:
         }
     }
 
-    bool receive(std::uint8_t& byte) override {
+    // What the peer has written, read from the socket whenever nothing
+    // read before is left.
+    std::size_t peek(std::uint8_t* buffer, std::size_t size) override {
         if (next_ == buffer_.size()) {
             buffer_.resize(4096);
             const ssize_t got = read(fd_, buffer_.data(), buffer_.size());
             if (got == 0) ended_ = true;
             buffer_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
             next_ = 0;
-            if (buffer_.empty()) return false;
         }
-        byte = buffer_[next_++];
-        return true;
+        const std::size_t count = std::min(size, buffer_.size() - next_);
+        std::copy_n(buffer_.begin() + static_cast<std::ptrdiff_t>(next_), count, buffer);
+        return count;
     }
+    void take(std::size_t count) override { next_ += std::min(count, buffer_.size() - next_); }
 
     bool keyWaiting() override { return !gaveUp && (ended_ || Clock::now() >= deadline_); }
     std::uint8_t takeKey() override {

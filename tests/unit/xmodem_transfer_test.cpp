@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "records/session_settings.h"
+#include "transfer/received_batch.h"
 #include "transfer/xmodem_frame.h"
 #include "fake_file_device.h"
 #include "scripted_user.h"
@@ -23,9 +25,11 @@ constexpr char NAK = '\x15';
 constexpr char EOT = '\x04';
 
 // The far end of the line: what we send reaches `heard`, and a reply rule
-// may queue bytes for us to receive. The status line is noted at every send.
+// may queue bytes for us to receive; after them come `noise` bytes 0x55, as
+// many as are asked for. The status line is noted at every send.
 struct ScriptedRemote : TransferLine {
     std::deque<std::uint8_t> incoming;
+    std::size_t noise = 0;
     std::string heard;
     std::function<void(std::string_view)> reply;
     std::vector<std::string> statusLines;
@@ -43,12 +47,17 @@ struct ScriptedRemote : TransferLine {
             if (status.find(text) != std::string::npos) return true;
         return false;
     }
-    bool receive(std::uint8_t& byte) override {
-        if (incoming.empty()) return false;
-        byte = incoming.front();
-        incoming.pop_front();
-        return true;
+    std::size_t peek(std::uint8_t* buffer, std::size_t size) override {
+        if (incoming.size() < size) {
+            const std::size_t added = std::min(noise, size - incoming.size());
+            incoming.insert(incoming.end(), added, 0x55);
+            noise -= added;
+        }
+        const std::size_t count = std::min(size, incoming.size());
+        std::copy_n(incoming.begin(), count, buffer);
+        return count;
     }
+    void take(std::size_t count) override { incoming.erase(incoming.begin(), incoming.begin() + count); }
     void queue(std::string_view bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
 };
 
@@ -166,6 +175,30 @@ TEST_F(XmodemTransferTest, CancelledReceiveLeavesTheOldFileAndNoWorkFile) {
     EXPECT_EQ(files.files.count("GOT.$$$"), 0u);
     EXPECT_EQ(remote.heard.back(), '\x18');
     EXPECT_TRUE(user.wasShown("File Transfer NOT completed"));
+}
+
+// After the first block the remote never stops sending noise: F10 still
+// ends the receive at once, within a batch or two of the key.
+TEST_F(XmodemTransferTest, F10EndsAReceiveWhileTheLineFloods) {
+    constexpr std::size_t FLOOD = 20'000'000;
+    bool started = false;
+    remote.reply = [&](std::string_view sent) {
+        if (!started) {
+            started = true;
+            remote.queue(xmodemFrame(1, blockFrom("first"), sent.back() == 'C'));
+        } else if (sent.back() == ACK && remote.noise == 0) {
+            remote.noise = FLOOD;
+            user.keys.push(KEY_F10);
+            user.press({KEY_ESC});  // the notice
+        }
+    };
+    user.press("got.bin\r");
+    xmodemTransfer(XmodemDirection::RECEIVE, remote);
+
+    EXPECT_EQ(remote.heard.back(), '\x18');
+    EXPECT_LT(FLOOD - remote.noise, 4 * RECEIVED_BATCH_SIZE);
+    EXPECT_TRUE(user.wasShown("File Transfer NOT completed"));
+    EXPECT_EQ(files.files.count("GOT.BIN"), 0u);
 }
 
 // A frame refused at its header may carry EOT and SOH in its data; they must
