@@ -10,13 +10,17 @@ kind of echo host. Prints the median, the 99th percentile and the worst.
 
 The terminal output is read raw in a tight loop and timestamped as it is
 read (keys are written straight to the terminal: pexpect's send would wait
-50 ms before each); only then is it fed to a screen model (pyte) to decide whether the
-echo has come, so pyte's own time is not counted. The echo is recognised by
-the count of that letter on the screen going up (a letter can also occur in
-escape sequences, so the raw bytes alone would not do). For picocom, which
-writes what it receives as it is, the letter itself in the bytes is the echo.
+50 ms before each). The echo is the letter in what is left of a read once
+control sequences are taken out (a letter can also be a sequence's final
+byte): a light model, because feeding pyte while keys are timed made the
+measuring side late (a status-line clock update arriving just before an
+echo kept it busy for 10-20 ms, counted against the program). pyte is fed
+the whole output afterwards and must show every typed letter in order. For
+picocom, which writes what it receives as it is, the letter itself in the
+bytes is the echo.
 """
 import os
+import re
 import select
 import shutil
 import statistics
@@ -36,6 +40,9 @@ import pyte  # noqa: E402
 from harness import Linkwell  # noqa: E402
 
 LETTERS = "abcdefghijklmnopqrstuvwxyz"
+# Control sequences, character-set shifts and designations: what is left of
+# the program's output without them is the text it draws.
+ESCAPES = re.compile(rb"\x1b\[[0-9;?]*[@-~]|\x1b[()][0-9A-Za-z]|\x1b[78=>]|[\x0e\x0f]")
 KEY_LIMIT = 5.0       # seconds to wait for one echo
 GAP = 0.02            # seconds between an echo and the next key
 
@@ -127,20 +134,23 @@ def run_linkwell(keys):
             lw.wait_for_text("echo host ready", timeout=60)
             lw.wait_for_row(24, "HangUp", timeout=10)
             lw.pump(0.5)
-            screen = lw.screen
-            stream = lw.stream
+            output = bytearray()
 
             def seen_for(letter):
-                before = sum(screen.display[r].count(letter) for r in range(1, 24))
-
                 def seen(data):
-                    stream.feed(data)
-                    return sum(screen.display[r].count(letter) for r in range(1, 24)) > before
+                    output.extend(data)
+                    return letter.encode() in ESCAPES.sub(b"", data)
                 return seen
 
             fd = lw.child.child_fd
             latencies = measure(fd, lambda key: os.write(fd, key), seen_for, keys)
             report("linkwell", latencies, keys)
+            # The timing is over: the screen model checks the light one.
+            lw.stream.feed(bytes(output))
+            typed = "".join(LETTERS[i % len(LETTERS)] for i in range(keys))
+            shown = "".join(lw.row(r).rstrip() for r in range(1, 24))
+            print("%-9s pyte fed afterwards shows the %d letters in order: %s" % (
+                "", keys, "yes" if typed in shown else "NO"))
             lw.press("F10")
             lw.wait_for_text("Restart Linkwell", timeout=30)
             lw.press("F10")

@@ -520,8 +520,8 @@ std::uint8_t CursesConsole::takeKey() {
 
 // A frame held back is drawn once the interval has passed since the last
 // drawing (at once when `now`), and also when it looks like the echo of a
-// typed key: it changes at most a row of cells and moves the cursor, so that
-// an echo is not kept waiting behind the frame before it.
+// typed key (at most a row of cells changed), so that an echo is not kept
+// waiting behind the frame before it.
 int CursesConsole::drawHeldFrame(bool now) {
     if (!framePending_ || handover_ != Handover::NONE) return -1;
     const auto since = std::chrono::steady_clock::now() - lastDrawn_;
@@ -533,12 +533,20 @@ int CursesConsole::drawHeldFrame(bool now) {
     return static_cast<int>(due.count());
 }
 
+// Typing shows where the cursor is: an echo moves the cursor, or (written
+// into the last column, where the cursor stays) changes a cell between the
+// status line and the key bar. A counter on the status line does neither.
 bool CursesConsole::looksLikeAnEcho() const {
-    if (!shownValid_ || (cursorRow_ == shownCursorRow_ && cursorColumn_ == shownCursorColumn_)) return false;
+    if (!shownValid_) return false;
+    bool typing = cursorRow_ != shownCursorRow_ || cursorColumn_ != shownCursorColumn_;
     int changed = 0;
-    for (std::size_t i = 0; i < frame_.size(); ++i)
-        if (frame_[i] != shown_[i] && ++changed > ECHO_CELLS) return false;
-    return true;
+    for (std::size_t i = 0; i < frame_.size(); ++i) {
+        if (frame_[i] == shown_[i]) continue;
+        if (++changed > ECHO_CELLS) return false;
+        const auto row = static_cast<int>(i) / SCREEN_COLUMNS;
+        if (row > STATUS_ROW && row < KEY_BAR_ROW) typing = true;
+    }
+    return typing;
 }
 
 // A program that sleeps between the bytes of a busy line (a file transfer,

@@ -21,8 +21,9 @@
 // wake() may be called from any thread; it ends a waitForActivity at once.
 // A flood of frames (one per received byte) is coalesced: present() draws at
 // most every 20 ms, and a frame held back is drawn by the next wait once its
-// 20 ms are up, or when that wait runs out of time first; a frame that moves
-// the cursor and changes at most a row (an echoed key) is drawn by the next
+// 20 ms are up, or when that wait runs out of time first; a frame that
+// changes at most a row and moves the cursor or changes the terminal area
+// (an echoed key, not a counter on the status line) is drawn by the next
 // wait at once.
 #pragma once
 

@@ -280,6 +280,13 @@ TEST(CursesConsoleTest, AnEchoIsDrawnByAWaitThatAWakeEndsAtOnce) {
     console.wake();
     console.waitForLine(-1);  // ends at once: the wake waits in the pipe
     EXPECT_TRUE(pty.received("@"));
+    // Written into the last column, where the cursor stays put.
+    auto last = frameWith(3, 0, "PROMPT>@");
+    last[3 * SCREEN_COLUMNS + 79] = static_cast<Cell>(0x0700 | '%');
+    console.present(last.data(), 3, 8);
+    console.wake();
+    console.waitForLine(-1);
+    EXPECT_TRUE(pty.received("%"));
 }
 
 TEST(CursesConsoleTest, SmallTerminalShowsAMessageUntilEnlarged) {
