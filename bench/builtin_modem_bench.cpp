@@ -2,7 +2,7 @@
 // throughput of a telnet call over loopback in each direction, with the
 // average size of the blocks readSome hands over.
 //
-//     cmake --build build --target modem_bench && build/modem_bench
+//     scripts/bench && build/bench/modem_bench
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>

@@ -32,12 +32,9 @@ int answerOption(const std::vector<std::string>& arguments) {
     case CommandLineOption::HELP:
         std::fputs(usageText(programDataDirectory()).c_str(), stdout);
         return 0;
-    case CommandLineOption::VERSION: {
-        std::string version = programVersion();
-        version.erase(version.find_last_not_of(' ') + 1);
-        std::printf("Linkwell %s\n", version.c_str());
+    case CommandLineOption::VERSION:
+        std::printf("%s\n", releaseLine().c_str());
         return 0;
-    }
     case CommandLineOption::UNKNOWN:
         std::fprintf(stderr, "linkwell: unknown option %s (linkwell --help lists the options)\n", unknown.c_str());
         return 2;

@@ -29,7 +29,7 @@ bool namesControlFile(const std::string& word) {
 CommandLineOption findOption(const std::vector<std::string>& arguments, std::string& unknown) {
     for (const std::string& argument : arguments) {
         if (argument == "-h" || argument == "--help") return CommandLineOption::HELP;
-        if (argument == "--version") return CommandLineOption::VERSION;
+        if (argument == "--version" || argument == "-V") return CommandLineOption::VERSION;
         if (argument.starts_with("--")) {
             unknown = argument;
             return CommandLineOption::UNKNOWN;
@@ -46,25 +46,31 @@ std::string usageText(std::string_view dataDirectory) {
         "Linkwell calls bulletin boards and hosts through a modem, a serial line or\n"
         "telnet; its control file draws the Communications Menu and logs on for you.\n"
         "\n"
-        "  CONTROLFILE  the control file to run instead of LINKWELL.SYS: a DOS name\n"
-        "               or a path, at most 64 characters, without * or ?\n"
-        "  /M           use the monochrome colours (any case)\n"
-        "  /B           accepted for compatibility; no effect on a terminal\n"
-        "  -h, --help   show this text and exit\n"
-        "  --version    show the version line and exit\n"
+        "  CONTROLFILE    the control file to run instead of LINKWELL.SYS: a DOS name\n"
+        "                 or a path, at most 64 characters, without * or ?\n"
+        "  /M             use the monochrome colours (any case)\n"
+        "  /B             accepted for compatibility; no effect on a terminal\n"
+        "  -h, --help     show this text and exit\n"
+        "  -V, --version  show the version and exit\n"
         "\n"
         "Environment:\n"
-        "  PATH         directories, separated by ';', searched for the control file\n"
-        "               and included files\n"
-        "  LWPATH       searched before PATH when a calling program started Linkwell\n"
-        "  COMSPEC      the command interpreter of the DOS key; when it names no\n"
-        "               program, $SHELL, else /bin/sh\n"
-        "  TERM, LANG   the terminal's type and character set\n"
+        "  LWCOM1         what COM1 is: a serial device such as /dev/ttyUSB0, or\n"
+        "                 'modem' for the built-in telnet modem (the default)\n"
+        "  LWCOM2         what COM2 is, the same way; unset, COM2 is COM1\n"
+        "  LWLISTEN       [host:]port on which the built-in modem answers calls\n"
+        "                 (default 127.0.0.1:2323)\n"
+        "  LWPRINT        the command the printer PRN sends its pages to (default lp)\n"
+        "  PATH           directories, separated by ':' (or ';'), searched for the\n"
+        "                 control file, included files and files to send or show\n"
+        "  LWPATH         searched before PATH when a calling program started Linkwell\n"
+        "  COMSPEC, SHELL the command interpreter of the DOS key: COMSPEC when it\n"
+        "                 names a program, else $SHELL, else /bin/sh\n"
+        "  TERM, LANG     the terminal's type and character set\n"
         "\n"
         "The control file is looked for in the current directory, then in the\n"
         "directories of the search path, and last in the data directory\n  ";
     text += dataDirectory;
-    text += "\nwhere the sample LINKWELL.SYS lives.\n";
+    text += "\nwhere the sample LINKWELL.SYS lives. See linkwell(1).\n";
     return text;
 }
 

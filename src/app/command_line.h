@@ -11,7 +11,7 @@
 
 enum class [[nodiscard]] CommandLineOption { NONE, HELP, VERSION, UNKNOWN };
 
-// Looks for -h, --help and --version among the arguments; any other word
+// Looks for -h, --help, -V and --version among the arguments; any other word
 // beginning with "--" is an unknown option and is copied into `unknown`. The
 // first option found decides; NONE leaves the arguments to readCommandLine.
 CommandLineOption findOption(const std::vector<std::string>& arguments, std::string& unknown);

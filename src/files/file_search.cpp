@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "records/ascii_case.h"
+
 namespace {
 
 constexpr std::size_t SEARCH_VALUE_LIMIT = 300;
@@ -13,17 +15,9 @@ bool launchedByHost = false;
 
 // Tries each directory of one search-path value with the file part.
 FileHandle openAlongPath(std::string_view value, std::string_view file, OpenMode mode) {
-    value = value.substr(0, SEARCH_VALUE_LIMIT);
-    while (!value.empty()) {
-        std::size_t end = value.find(';');
-        std::string_view directory = value.substr(0, end);
-        value = end == std::string_view::npos ? std::string_view() : value.substr(end + 1);
-        // An empty entry (";;", or ";" at the start) names no directory: the
-        // current one was already tried with the name as written.
-        if (directory.empty())
-            continue;
+    for (std::string_view directory : searchPathDirectories(value.substr(0, SEARCH_VALUE_LIMIT))) {
         std::string path(directory.substr(0, SEARCH_DIRECTORY_LIMIT));
-        if (path.back() != '\\')
+        if (path.back() != '\\' && path.back() != '/')
             path += '\\';
         path += file;
         FileHandle handle = fileDevice().open(path, mode);
@@ -34,6 +28,22 @@ FileHandle openAlongPath(std::string_view value, std::string_view file, OpenMode
 }
 
 }  // namespace
+
+std::vector<std::string_view> searchPathDirectories(std::string_view value) {
+    std::vector<std::string_view> directories;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at <= value.size(); ++at) {
+        const bool driveColon = at == start + 1 && upperAscii(value[start]) >= 'A' && upperAscii(value[start]) <= 'Z';
+        if (at < value.size() && value[at] != ';' && (value[at] != ':' || driveColon))
+            continue;
+        // An empty entry ("::", or a separator at the start) names no
+        // directory: the current one was already tried with the name as written.
+        if (at > start)
+            directories.push_back(value.substr(start, at - start));
+        start = at + 1;
+    }
+    return directories;
+}
 
 void setFileSearchVariables(std::vector<std::string> names, bool hostLaunched) {
     searchVariables = std::move(names);

@@ -14,6 +14,12 @@ void setFileSearchVariables(std::vector<std::string> names, bool hostLaunched);
 // Start-up state: PATH only, no find-first list in progress.
 void resetFileSearch();
 
+// The directories of a search-path value, separated by ":" as in every
+// Linux path variable, or by ";"; a ":" after a lone drive letter ("C:\QP5")
+// belongs to its directory. Empty entries are left out.
+std::vector<std::string_view> searchPathDirectories(std::string_view value);
+// The name as written, then its file part in each directory of the search
+// variables, then (unless launched by the host) in the data directory.
 FileHandle openWithSearch(std::string_view name, OpenMode mode);
 
 struct DirectorySplit {

@@ -35,6 +35,10 @@ std::string programVersion() {
     return versionText(LINKWELL_VERSION_NUMBER, __DATE__, __TIME__);
 }
 
+std::string releaseLine() {
+    return std::string("linkwell ") + LINKWELL_RELEASE;
+}
+
 void showVersion() {
     pushCursor();
     printAt(0, 1, programVersion());

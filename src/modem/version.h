@@ -9,6 +9,8 @@
 std::string versionText(int number, std::string_view buildDate, std::string_view buildTime);
 // The version line of this build.
 std::string programVersion();
+// The release, as --version answers it: "linkwell 1.0.0".
+std::string releaseLine();
 
 // Shows the version line on the status line until a key is pressed.
 void showVersion();

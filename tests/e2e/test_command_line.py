@@ -10,6 +10,7 @@ import unittest
 from harness import BINARY, Linkwell
 
 MENU = "SAY Menu of %s\r\nGOTO ?3\r\n"
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 
 def run(*args):
@@ -27,16 +28,21 @@ class Options(unittest.TestCase):
                 self.assertEqual(result.stderr, b"")
                 usage = result.stdout.decode()
                 self.assertTrue(usage.startswith("Usage: linkwell [CONTROLFILE] [/B] [/M]\n"))
-                for word in ("/M", "/B", "--version", "PATH", "LWPATH", "TERM", "LINKWELL.SYS",
-                             "current directory", "data directory"):
+                for word in ("/M", "/B", "--version", "-V", "LWCOM1", "LWCOM2", "LWLISTEN", "LWPRINT",
+                             "LWPATH", "PATH", "COMSPEC", "SHELL", "TERM", "LINKWELL.SYS",
+                             "current directory", "data directory", "linkwell(1)"):
                     self.assertIn(word, usage)
                 data = os.path.join(os.path.dirname(os.path.abspath(BINARY)), "data")
                 self.assertIn(data, usage, "the data directory is named")
 
-    def test_version_prints_the_version_line(self):
-        result = run("--version")
-        self.assertEqual(result.returncode, 0)
-        self.assertRegex(result.stdout.decode(), r"^Linkwell Version \d{5} \d\d/\d\d/\d\d \d\d:\d\d\.\n$")
+    def test_version_prints_the_release_named_in_the_build(self):
+        with open(os.path.join(SOURCE, "CMakeLists.txt")) as f:
+            release = re.search(r"project\(linkwell VERSION (\d+\.\d+\.\d+)", f.read()).group(1)
+        for option in ("--version", "-V"):
+            with self.subTest(option):
+                result = run(option)
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(result.stdout.decode(), "linkwell %s\n" % release)
 
     def test_an_unknown_option_is_a_usage_error(self):
         result = run("--frobnicate", "/M")

@@ -109,6 +109,36 @@ TEST_F(FileSearchTest, UsesAtMost300CharactersOfAValueAnd64OfADirectory) {
     EXPECT_EQ(files.attempts, (Names{"X", std::string(64, 'D') + "\\X", "\\NEA\\X", "\\QP5\\X"}));
 }
 
+TEST(SearchPathDirectoriesTest, SplitsOnColonsAndSemicolonsButNotAfterADriveLetter) {
+    struct Case {
+        const char* value;
+        Names directories;
+    } cases[] = {
+        {"/usr/local/bin:/usr/bin", {"/usr/local/bin", "/usr/bin"}},
+        {"C:\\BIN;D:\\UTIL", {"C:\\BIN", "D:\\UTIL"}},
+        {"/opt/lw:C:\\QP5;/srv", {"/opt/lw", "C:\\QP5", "/srv"}},
+        {"c:/qp5:/home/joe", {"c:/qp5", "/home/joe"}},
+        {"F:", {"F:"}},
+        {"/a::/b:", {"/a", "/b"}},
+        {":;/only", {"/only"}},
+        {"ab:/x", {"ab", "/x"}},
+        {"1:/x", {"1", "/x"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        Names found;
+        for (std::string_view directory : searchPathDirectories(c.value)) found.emplace_back(directory);
+        EXPECT_EQ(found, c.directories) << c.value;
+    }
+}
+
+TEST_F(FileSearchTest, ALinuxPathIsSearchedDirectoryByDirectory) {
+    files.variables["PATH"] = "/home/joe/lw/:/usr/share/lw";
+    EXPECT_EQ(openWithSearch("LINKWELL.SYS", OpenMode::READ), NO_FILE);
+    EXPECT_EQ(files.attempts, (Names{"LINKWELL.SYS", "/home/joe/lw/LINKWELL.SYS", "/usr/share/lw\\LINKWELL.SYS",
+                                     "\\QP5\\LINKWELL.SYS"}));
+}
+
 // ---- splitting names ----
 
 TEST(SplitDirectoryTest, SplitsAfterTheLastBackslashOrColon) {
