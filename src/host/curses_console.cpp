@@ -26,6 +26,10 @@
 namespace {
 
 constexpr int ESCAPE_DELAY_MS = 25;
+// An Esc that comes alone waits this long, from its press, for a digit or
+// "v" that would make a function key of it.
+constexpr auto ESCAPE_HOLD = std::chrono::milliseconds(300);
+constexpr std::uint8_t KEY_CODE_F10 = 0xC4;
 constexpr auto FRAME_INTERVAL = std::chrono::milliseconds(20);
 // A frame that moves the cursor and changes at most this many cells is
 // drawn without waiting for the frame interval.
@@ -445,9 +449,13 @@ CursesConsole::Read CursesConsole::nextRead() {
 }
 
 // Keys typed while the terminal is too small to show the screen are not seen
-// to act, so they do not.
+// to act, so they do not; but Esc and F10 leave the program from there.
 void CursesConsole::queueKey(int key) {
-    if (key >= 0 && fitsScreen()) pending_.push_back(static_cast<std::uint8_t>(key));
+    if (key < 0) return;
+    if (fitsScreen())
+        pending_.push_back(static_cast<std::uint8_t>(key));
+    else if (key == KEY_CODE_ESC || key == KEY_CODE_F10)
+        endProgram(EXIT_SUCCESS);
 }
 
 CursesConsole::Read CursesConsole::acceptKey(Read read) {
@@ -468,13 +476,19 @@ CursesConsole::Read CursesConsole::acceptKey(Read read) {
     return nextRead();
 }
 
-// Esc alone is the Esc key. Arriving together with what follows it, it is
-// Alt held with that key (the PC's code for the chord, or nothing when the PC
-// has none), or the start of a sequence the terminal description does not
-// know, which is dropped whole.
+// Arriving together with what follows it, Esc is Alt held with that key
+// (the PC's code for the chord, or nothing when the PC has none), or the
+// start of a sequence the terminal description does not know, which is
+// dropped whole. Esc alone is held until a key follows or the hold is over.
 CursesConsole::Read CursesConsole::acceptEscape() {
     const Read next = nextRead();
-    if (next.result == ERR || (next.result == KEY_CODE_YES && next.code == KEY_RESIZE)) {
+    if (next.result == ERR) {
+        escapeHeld_ = true;
+        // Curses has already waited its escape delay for the rest of a sequence.
+        escapeDue_ = std::chrono::steady_clock::now() + ESCAPE_HOLD - std::chrono::milliseconds(ESCAPE_DELAY_MS);
+        return next;
+    }
+    if (next.result == KEY_CODE_YES && next.code == KEY_RESIZE) {
         queueKey(KEY_CODE_ESC);
         return next;
     }
@@ -500,9 +514,33 @@ CursesConsole::Read CursesConsole::skipUnknownSequence() {
     return read;
 }
 
+// A held Esc followed in time by a digit or "v" is that key's stand-in; by
+// anything else, or by nothing until the hold is over, it is the Esc key.
+CursesConsole::Read CursesConsole::acceptAfterHeldEscape(Read read) {
+    const bool late = std::chrono::steady_clock::now() >= escapeDue_;
+    if (read.result == ERR && !late) return read;
+    escapeHeld_ = false;
+    if (read.result == OK && !late) {
+        if (const int standIn = pcKeyForEscapeStandIn(read.code); standIn >= 0) {
+            queueKey(standIn);
+            return nextRead();
+        }
+    }
+    queueKey(KEY_CODE_ESC);
+    return read.result == ERR ? read : acceptKey(read);
+}
+
+int CursesConsole::escapeHoldLeft(int hundredths) const {
+    if (!escapeHeld_) return hundredths;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(escapeDue_ - std::chrono::steady_clock::now());
+    const int due = std::max(1, static_cast<int>((left.count() + 9) / 10));
+    return hundredths < 0 ? due : std::min(hundredths, due);
+}
+
 void CursesConsole::readKeys() {
     if (!started_ || handover_ == Handover::CHILD) return;
     Read read = nextRead();
+    if (escapeHeld_) read = acceptAfterHeldEscape(read);
     while (read.result != ERR) read = acceptKey(read);
 }
 
@@ -576,33 +614,33 @@ void CursesConsole::waitForActivity(int hundredths) {
     (void)drawHeldFrame(hundredths == 0);
     if (keyWaiting() || !started_) return;
     pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-    const int ready = pollDrawingFrames(fds, 2, hundredths);
+    const int ready = pollDrawingFrames(fds, 2, escapeHoldLeft(hundredths));
     if (ready < 0) readKeys();  // an interrupted wait may have been a resize
     if (ready <= 0) return;
     if ((fds[1].revents & POLLIN) != 0) drainWake();
     if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        handleLostTerminal();
+        endProgram(EXIT_FAILURE);
         return;
     }
     if ((fds[0].revents & POLLIN) != 0) {
         // Readable with nothing to read is the end of the input.
         int available = 0;
         if (ioctl(inFd_, FIONREAD, &available) == 0 && available == 0) {
-            handleLostTerminal();
+            endProgram(EXIT_FAILURE);
             return;
         }
         readKeys();
     }
 }
 
-void CursesConsole::handleLostTerminal() {
-    if (terminalLost_ != nullptr) {
-        void (*handler)() = terminalLost_;
-        terminalLost_ = nullptr;
+void CursesConsole::endProgram(int status) {
+    if (ending_ != nullptr) {
+        void (*handler)() = ending_;
+        ending_ = nullptr;
         handler();
     }
     stop();
-    std::exit(EXIT_FAILURE);
+    std::exit(status);
 }
 
 void CursesConsole::waitForLine(int hundredths) {

@@ -11,8 +11,11 @@
 // start() also installs handlers that give the terminal back before the
 // process dies of any signal whose default action ends it.
 // The screen follows the terminal's real size, whatever LINES and COLUMNS
-// say; while it is smaller than 80x25 a message asks for more room, and keys
-// typed meanwhile are thrown away. Outside a UTF-8 locale lines and corners
+// say; while it is smaller than 80x25 a message asks for more room, keys
+// typed meanwhile are thrown away, and Esc or F10 ends the program.
+// An Esc typed alone is held for up to 0.3 s: a digit after it is the
+// function key of that number (Esc 0 is F10) and "v" is Alt-F1, as they
+// are with Alt held; anything else, or nothing, makes it the Esc key. Outside a UTF-8 locale lines and corners
 // are drawn with the terminal's line-drawing set and other glyphs as ASCII.
 // suspend()/resume() hand the terminal to a child program and take it back.
 // In between, holdOutput() (once the child has ended) keeps what the child
@@ -65,10 +68,12 @@ public:
     int inputFd() const { return inFd_; }
     int outputFd() const { return outFd_; }
     void wake();
-    // Called once when the terminal goes away (end of file or hang-up on the
-    // input). When it is not set, or returns, the console gives the terminal
-    // back and ends the program with exit status 1.
-    void setTerminalLostHandler(void (*handler)()) { terminalLost_ = handler; }
+    // Called once when the console ends the program: the terminal went away
+    // (end of file or hang-up on the input), or Esc or F10 was pressed while
+    // the terminal was too small for the screen. When it is not set, or
+    // returns, the console gives the terminal back and ends the program, with
+    // exit status 1 for a lost terminal and 0 for the keys.
+    void setEndingHandler(void (*handler)()) { ending_ = handler; }
 
     bool hasColour() const override { return colour_; }
     void present(const Cell* cells, int cursorRow, int cursorColumn) override;
@@ -102,9 +107,12 @@ private:
     // Each takes what it was given and answers the next read still to take.
     Read acceptKey(Read read);
     Read acceptEscape();
+    Read acceptAfterHeldEscape(Read read);
+    // The wait's limit cut to the end of a held Esc's hold.
+    int escapeHoldLeft(int hundredths) const;
     Read skipUnknownSequence();
     void queueKey(int key);
-    void handleLostTerminal();
+    [[noreturn]] void endProgram(int status);
     void drainWake();
     std::string keyBarText() const;
     void writeHeldKeyBar();
@@ -120,7 +128,7 @@ private:
     bool started_ = false;
     bool colour_ = false;
     bool unicode_ = false;
-    void (*terminalLost_)() = nullptr;
+    void (*ending_)() = nullptr;
     // Who has the terminal: this console, a child program, or the console
     // again but with the child's output left on view.
     enum class Handover { NONE, CHILD, HELD };
@@ -139,4 +147,6 @@ private:
     int shownCursorRow_ = -1;  // where the last drawing left the cursor
     int shownCursorColumn_ = -1;
     std::deque<std::uint8_t> pending_;
+    bool escapeHeld_ = false;  // an Esc came alone; a digit or "v" may follow
+    std::chrono::steady_clock::time_point escapeDue_{};
 };

@@ -52,15 +52,21 @@ int pcKeyForCharacter(unsigned character) {
     return -1;
 }
 
+int pcKeyForEscapeStandIn(unsigned character) {
+    if (character >= '1' && character <= '9') return SCAN + SCAN_F1 + static_cast<int>(character - '1');
+    if (character == '0') return SCAN + SCAN_F1 + 9;
+    if (character == 'v' || character == 'V') return SCAN + SCAN_ALT_F1;
+    return -1;
+}
+
 int pcKeyForAltCharacter(unsigned character) {
-    // Scan codes of the letters A..Z and the digits 1..9, 0 with Alt held.
+    if (const int standIn = pcKeyForEscapeStandIn(character); standIn >= 0) return standIn;
+    // Scan codes of the letters A..Z with Alt held.
     static constexpr unsigned char LETTERS[] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
                                                 0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
                                                 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
     if (character >= 'a' && character <= 'z') character -= 'a' - 'A';
     if (character >= 'A' && character <= 'Z') return (SCAN + LETTERS[character - 'A']) & 0xFF;
-    if (character >= '1' && character <= '9') return (SCAN + 0x78 + (character - '1')) & 0xFF;
-    if (character == '0') return (SCAN + 0x81) & 0xFF;
     for (const KeyEntry& entry : ALT_KEYS)
         if (static_cast<unsigned>(entry.key) == character) return entry.code;
     return -1;

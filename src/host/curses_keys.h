@@ -8,7 +8,12 @@ int pcKeyForCursesKey(int key);
 // the PC's code for the chord, or -1 for chords the PC has no code for
 // (shifted symbols) and those whose codes would wrap round into the control
 // characters (Alt with an arrow, Tab, "-" or "=": Alt-Left would be Esc).
+// Alt with a digit and Alt-V are the function keys' stand-ins (below).
 int pcKeyForAltCharacter(unsigned character);
+// For terminals whose function keys do not reach the program: Esc (or Alt)
+// with a digit is the function key of that number (1 is F1, 0 is F10), and
+// with "v" it is Alt-F1; -1 for any other character.
+int pcKeyForEscapeStandIn(unsigned character);
 int pcKeyForAltCursesKey(int key);
 
 // Sequences that common terminals send but their descriptions may not list;

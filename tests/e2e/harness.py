@@ -108,7 +108,9 @@ class Linkwell:
     def press(self, *names):
         for name in names:
             self.child.send(key(name))
-            self.pump(0.05)
+            # An Esc alone waits up to 0.3 s for a digit that would make a
+            # function key of it; a key sent sooner would join it.
+            self.pump(0.4 if name == "Esc" else 0.05)
 
     def type(self, text):
         self.child.send(text.encode("latin-1"))

@@ -1,4 +1,5 @@
 """Start-up, the pass loop's Restart/Exit question, colours and terminal size."""
+import time
 import unittest
 
 from harness import Linkwell
@@ -79,6 +80,26 @@ class Robustness(unittest.TestCase):
                                  else lw.child.signalstatus)
 
 
+class FunctionKeysWithoutFunctionKeys(unittest.TestCase):
+    def test_esc_and_a_digit_stand_for_the_function_keys(self):
+        with Linkwell(files={"LINKWELL.SYS": MENU}) as lw:
+            lw.wait_for_row(24, "Help")
+            lw.type("\x1b")
+            time.sleep(0.1)
+            lw.type("1")  # F1: help
+            lw.wait_for_text("Using Linkwell")
+            lw.press("Esc")
+            lw.wait_for_text("Pick a service")
+            lw.type("\x1bv")  # Alt-V: the version line
+            lw.wait_for_row(0, "Version")
+            lw.type("x")
+            lw.wait_for_row(0, "Linkwell")
+            lw.type("\x1b")
+            time.sleep(0.1)
+            lw.type("0")  # F10: leave
+            self.assertEqual(lw.wait_exit(), 0)
+
+
 class TerminalSize(unittest.TestCase):
     def test_small_terminal_shows_message_until_enlarged(self):
         with Linkwell(rows=20, columns=60, files={"LINKWELL.SYS": MENU}) as lw:
@@ -90,6 +111,16 @@ class TerminalSize(unittest.TestCase):
             self.assertIn("Pick a service", lw.text())
             lw.press("Esc")
             self.assertEqual(lw.wait_exit(), 0)
+
+    def test_esc_or_f10_leave_while_the_terminal_is_too_small(self):
+        for keys in (["Esc"], ["F10"]):
+            with self.subTest(keys[0]), Linkwell(rows=20, columns=60, files={"LINKWELL.SYS": MENU}) as lw:
+                lw.wait_for_text("80x25")
+                lw.type("q")
+                lw.pump(0.4)
+                self.assertTrue(lw.child.isalive(), "other keys do nothing")
+                lw.press(*keys)
+                self.assertEqual(lw.wait_exit(), 0)
 
 
 if __name__ == "__main__":

@@ -95,7 +95,9 @@ TEST(CursesConsoleTest, DecodesTerminalKeysToPcKeyCodes) {
         {"Enter", "\r", {0x0D}},
         {"letters and controls", "aZ\x03", {'a', 'Z', 0x03}},
         {"Esc alone", "\033", {0x1B}},
-        {"Alt with a letter or a digit comes as Esc before it", "\033x\0331", {0xAD, 0xF8}},
+        {"Alt with a letter comes as Esc before it", "\033x\033Q", {0xAD, 0x90}},
+        {"Alt with a digit is that function key, Alt-V is Alt-F1", "\0331\0339\0330\033v\033V",
+         {0xBB, 0xC3, 0xC4, 0xE8, 0xE8}},
         {"Alt with the space bar is a blank, as on the PC", "\033 ", {' '}},
         {"Alt-Backspace, Alt-Enter, Alt-Esc", "\033\x7f\033\x08\033\r\033\033", {0x8E, 0x8E, 0x9C, 0x81}},
         {"Alt with punctuation", "\033.\033;", {0xB4, 0xA7}},
@@ -130,6 +132,69 @@ TEST(CursesConsoleTest, AnUnfinishedSequenceEndsAtAPauseAndSparesTheNextKey) {
     std::this_thread::sleep_for(100ms);
     pty.type("d");
     EXPECT_EQ(readKeys(console, 1), std::vector<int>{'d'});
+}
+
+// Keys that come while the program polls as its waits do, for `span`.
+std::vector<int> keysWithin(CursesConsole& console, std::chrono::milliseconds span) {
+    std::vector<int> keys;
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+        console.waitForActivity(1);
+        while (console.keyWaiting()) keys.push_back(console.takeKey());
+    }
+    return keys;
+}
+
+TEST(CursesConsoleTest, AnEscTypedAloneWaitsForADigitOrV) {
+    struct Case {
+        const char* name;
+        const char* after;
+        std::vector<int> keys;
+    } cases[] = {
+        {"Esc then 1 is F1", "1", {0xBB}},
+        {"Esc then 0 is F10", "0", {0xC4}},
+        {"Esc then v is Alt-F1", "v", {0xE8}},
+        {"Esc then a letter is Esc and the letter", "x", {0x1B, 'x'}},
+        {"Esc then F5 is Esc and F5", "\033[15~", {0x1B, 0xBF}},
+        {"Esc then Esc then 2 is Esc and F2", "\0332", {0x1B, 0xBC}},
+    };
+    Pty pty(80, 25);
+    CursesConsole console(pty.slave, pty.slave);
+    ASSERT_EQ(console.start("xterm", false), ConsoleStart::STARTED);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pty.type("\033");
+        EXPECT_TRUE(keysWithin(console, 100ms).empty()) << "the Esc is held";
+        pty.type(c.after);
+        EXPECT_EQ(readKeys(console, c.keys.size()), c.keys);
+        EXPECT_TRUE(keysWithin(console, 400ms).empty());
+    }
+    console.stop();
+}
+
+TEST(CursesConsoleTest, AnEscWithNothingAfterItIsEscWhenTheHoldIsOver) {
+    Pty pty(80, 25);
+    CursesConsole console(pty.slave, pty.slave);
+    ASSERT_EQ(console.start("xterm", false), ConsoleStart::STARTED);
+    pty.type("\033");
+    EXPECT_EQ(keysWithin(console, 600ms), std::vector<int>{0x1B});
+    pty.type("1");
+    EXPECT_EQ(readKeys(console, 1), std::vector<int>{'1'}) << "a digit after the hold is a digit";
+
+    // A wait without a limit ends when the hold is over, not at the next key
+    // (here a "z" typed 3 seconds later).
+    pty.type("\033");
+    std::thread late([&] {
+        std::this_thread::sleep_for(3s);
+        pty.type("z");
+    });
+    console.waitForActivity(-1);
+    std::vector<int> first;
+    while (console.keyWaiting()) first.push_back(console.takeKey());
+    late.join();
+    EXPECT_EQ(first, std::vector<int>{0x1B});
+    EXPECT_EQ(readKeys(console, 1), std::vector<int>{'z'});
+    console.stop();
 }
 
 TEST(CursesConsoleTest, KeyWaitingDoesNotConsume) {
@@ -320,7 +385,7 @@ TEST(CursesConsoleTest, TooSmallMessageKeepsWordsWholeAndKeysWaitForRoom) {
     for (const char* line : {"Linkwell needs a terminal of", "at least 80x25; this one is", "30x12. Please enlarge it."})
         EXPECT_TRUE(pty.received(line)) << line;
 
-    pty.type("\033q\033OP");  // Esc, a letter, F1: none of them seen to act
+    pty.type("\033q\033OP5");  // Alt-Q, F1, a digit: none of them seen to act
     EXPECT_TRUE(readKeys(console, 1).empty());
     pty.resize(80, 25);
     raise(SIGWINCH);
@@ -328,6 +393,22 @@ TEST(CursesConsoleTest, TooSmallMessageKeepsWordsWholeAndKeysWaitForRoom) {
     ASSERT_TRUE(pty.received("MENU"));
     pty.type("r");
     EXPECT_EQ(readKeys(console, 1), std::vector<int>{'r'});
+}
+
+TEST(CursesConsoleDeathTest, EscOrF10LeaveATerminalTooSmallForTheScreen) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto pressOnSmallTerminal = [](const char* bytes) {
+        Pty pty(60, 20);
+        CursesConsole console(pty.slave, pty.slave);
+        if (console.start("xterm", false) != ConsoleStart::STARTED) _exit(98);
+        pty.type(bytes);
+        for (int round = 0; round < 500; ++round) console.waitForActivity(1);
+        _exit(97);  // still running
+    };
+    for (const char* bytes : {"\033", "\033[21~", "\0330"}) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        EXPECT_EXIT(pressOnSmallTerminal(bytes), testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST(CursesConsoleTest, StartRefusesWhatItCannotDrive) {
@@ -451,7 +532,7 @@ TEST(CursesConsoleDeathTest, ClosedTerminalEndsTheProgram) {
         if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) _exit(99);
         CursesConsole console(slave, slave);
         if (console.start("xterm", false) != ConsoleStart::STARTED) _exit(98);
-        if (withHandler) console.setTerminalLostHandler([] { terminalLostExit(); });
+        if (withHandler) console.setEndingHandler([] { terminalLostExit(); });
         close(master);
         for (;;) console.waitForActivity(-1);
     };
