@@ -26,6 +26,20 @@ class SampleMenu(unittest.TestCase):
             lw.press("Esc")
             self.assertEqual(lw.wait_exit(), 0)
 
+    def test_the_entries_that_reach_boards_show_the_pc_graphics(self):
+        with Linkwell() as lw:
+            lw.go_online("DIR", prompt="Linkwell Communications Menu")
+            lw.press("F1")
+            lw.wait_for_text("Online Function Keys")
+            lw.press("Space")
+            lw.wait_for_text("Graphics")
+            self.assertRegex(lw.text(), r"Graphics +YES")
+            lw.press("Esc")
+            lw.press("F10")
+            lw.wait_for_text("Restart Linkwell")
+            lw.press("F10")
+            self.assertEqual(lw.wait_exit(), 0)
+
     def test_help_pages_zero_and_one(self):
         with Linkwell() as lw:
             lw.wait_for_text("Linkwell Communications Menu")
