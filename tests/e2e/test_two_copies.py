@@ -34,6 +34,30 @@ def connected_copies(caller_files=None):
         yield host, caller
 
 
+class SampleMenu(unittest.TestCase):
+    def test_two_copies_in_two_directories_call_each_other_from_the_sample_menu(self):
+        answer_port, call_port = free_port(), free_port()
+        with Linkwell(env={"LWCOM1": "modem", "LWLISTEN": "127.0.0.1:%d" % answer_port}) as host, \
+             Linkwell(env={"LWCOM1": "modem", "LWLISTEN": "127.0.0.1:%d" % call_port}) as caller:
+            self.assertNotEqual(host.workdir, caller.workdir)
+            host.wait_for_text("Linkwell Communications Menu")
+            host.type("ANS")
+            host.press("Enter")
+            host.wait_for_text("Ready to answer calls", timeout=20)
+            caller.wait_for_text("Linkwell Communications Menu")
+            caller.type("LNK")
+            caller.press("Enter")
+            caller.wait_for_text("Address of the answering Linkwell")
+            caller.go_online("localhost:%d" % answer_port, prompt="Address of the answering Linkwell")
+            host.wait_for_text("CONNECT", timeout=20)
+            caller.type("greetings from the caller")
+            host.wait_for_text("greetings from the caller")
+            caller.press("F10")
+            caller.wait_for_text("Restart Linkwell", timeout=20)
+            caller.press("F10")
+            self.assertEqual(caller.wait_exit(), 0)
+
+
 def rows_reading(lw, text):
     return [r for r in range(1, 24) if lw.row(r).rstrip() == text]
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Fails when a source file includes a folder that the README's layout table
-does not allow its own folder to include.
+"""Fails when a source file includes a folder that the layout table of
+src/README.md does not allow its own folder to include.
 
-The table is the one under "## Layout" whose last column is "May include";
-each row names a folder in backticks and the folders it may include.
-Usage: check_includes.py README.md SRC_DIR
+The table is the one whose last column is "May include"; each row names a
+folder in backticks and the folders it may include.
+Usage: check_includes.py src/README.md SRC_DIR
 """
 import pathlib
 import re
@@ -15,10 +15,12 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/')
 
 def allowed_edges(readme):
     text = pathlib.Path(readme).read_text(encoding="utf-8")
-    layout = text.split("## Layout", 1)[1].split("\n## ", 1)[0]
     edges = {}
     header_seen = False
-    for line in layout.splitlines():
+    for line in text.splitlines():
+        if not line.startswith("|"):
+            header_seen = False
+            continue
         cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
         if len(cells) < 3:
             continue
@@ -45,7 +47,7 @@ def main():
             continue
         folder = path.relative_to(source).parts[0]
         if folder not in edges:
-            faults.append(f"{path}: folder '{folder}' is not in the README's layout table")
+            faults.append(f"{path}: folder '{folder}' is not in the layout table")
             continue
         for number, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
             match = INCLUDE.match(line)
