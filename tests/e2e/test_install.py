@@ -20,6 +20,7 @@ class InstalledProgram(unittest.TestCase):
             program = os.path.join(prefix, "bin", "linkwell")
             data = os.path.join(prefix, "share", "linkwell")
             self.assertTrue(os.path.exists(os.path.join(data, "UNIX.INC")))
+            self.assertTrue(os.path.exists(os.path.join(prefix, "share", "man", "man1", "linkwell.1")))
             # A menu of this installation's own, so no other copy can stand in for it.
             with open(os.path.join(data, "LINKWELL.SYS"), "wb") as f:
                 f.write(b"SAY Menu of the installation under the prefix\r\n"
