@@ -29,12 +29,12 @@ constexpr int ESCAPE_DELAY_MS = 25;
 // An Esc that comes alone waits this long, from its press, for a digit or
 // "v" that would make a function key of it.
 constexpr auto ESCAPE_HOLD = std::chrono::milliseconds(300);
-constexpr std::uint8_t KEY_CODE_F10 = 0xC4;
 constexpr auto FRAME_INTERVAL = std::chrono::milliseconds(20);
 // A frame that moves the cursor and changes at most this many cells is
 // drawn without waiting for the frame interval.
 constexpr int ECHO_CELLS = SCREEN_COLUMNS;
 constexpr std::uint8_t KEY_CODE_ESC = 0x1B;
+constexpr std::uint8_t KEY_CODE_F10 = 0xC4;
 // PC colour numbers (blue is 1, red is 4) in curses numbering.
 constexpr short CURSES_COLOUR[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};

@@ -12,11 +12,12 @@
 // process dies of any signal whose default action ends it.
 // The screen follows the terminal's real size, whatever LINES and COLUMNS
 // say; while it is smaller than 80x25 a message asks for more room, keys
-// typed meanwhile are thrown away, and Esc or F10 ends the program.
+// typed meanwhile are thrown away, and Esc or F10 ends the program. Outside
+// a UTF-8 locale lines and corners are drawn with the terminal's
+// line-drawing set and other glyphs as ASCII.
 // An Esc typed alone is held for up to 0.3 s: a digit after it is the
 // function key of that number (Esc 0 is F10) and "v" is Alt-F1, as they
-// are with Alt held; anything else, or nothing, makes it the Esc key. Outside a UTF-8 locale lines and corners
-// are drawn with the terminal's line-drawing set and other glyphs as ASCII.
+// are with Alt held; anything else, or nothing, makes it the Esc key.
 // suspend()/resume() hand the terminal to a child program and take it back.
 // In between, holdOutput() (once the child has ended) keeps what the child
 // wrote on view: keys are read again, but the screen is not drawn; only a

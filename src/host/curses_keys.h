@@ -10,11 +10,11 @@ int pcKeyForCursesKey(int key);
 // characters (Alt with an arrow, Tab, "-" or "=": Alt-Left would be Esc).
 // Alt with a digit and Alt-V are the function keys' stand-ins (below).
 int pcKeyForAltCharacter(unsigned character);
+int pcKeyForAltCursesKey(int key);
 // For terminals whose function keys do not reach the program: Esc (or Alt)
 // with a digit is the function key of that number (1 is F1, 0 is F10), and
 // with "v" it is Alt-F1; -1 for any other character.
 int pcKeyForEscapeStandIn(unsigned character);
-int pcKeyForAltCursesKey(int key);
 
 // Sequences that common terminals send but their descriptions may not list;
 // taught to curses for the keys it does not know yet.

@@ -81,8 +81,9 @@ class WindowSize(unittest.TestCase):
             words = lw.text().split()
             for word in ("Linkwell", "needs", "terminal", "least", "80x25;", "30x12.", "Please", "enlarge"):
                 self.assertIn(word, words)
-            # Esc would end the program at the menu; unseen, it must not act.
-            lw.press("Esc", "F10")
+            # F1 would open the help at the menu; unseen, it must not act
+            # (Esc and F10 leave the program from here).
+            lw.press("F1", "F5")
             lw.type("x")
             lw.pump(0.3)
             self.assertTrue(lw.child.isalive())
