@@ -1,6 +1,7 @@
 """A hostile CIS A host on a direct line (service LNKW): it starts a transfer
 with SI and asks for the program's own control file, or sends a file over it.
 Neither happens without the user's answer."""
+import contextlib
 import os
 import unittest
 
@@ -34,44 +35,39 @@ def transfer(direction, name):
     return bytes([SI, ESC]) + b"A" + packet(ord("1"), direction + b"B" + name)
 
 
-def online(pair):
-    lw = Linkwell(files={"LINKWELL.SYS": CONTROL}, env={"LWCOM1": pair.line})
-    lw.go_online("dir")
-    return lw
+@contextlib.contextmanager
+def answered_no(header, question):
+    """The program on the direct line; the host sends the header, the user
+    answers the question with No. Yields the program, once the call's key bar
+    is back, and every byte the program sent to the host."""
+    pair = PtyPair()
+    try:
+        with Linkwell(files={"LINKWELL.SYS": CONTROL}, env={"LWCOM1": pair.line}) as lw:
+            lw.go_online("dir")
+            os.write(pair.fd, header)
+            lw.wait_for_text(question)
+            sent = pair.read(0.5)
+            lw.type("n")
+            sent += pair.read(5, until=lambda got: NAK in got)
+            lw.wait_for_row(24, "HangUp")
+            yield lw, sent
+    finally:
+        pair.close()
 
 
 class HostileHost(unittest.TestCase):
     def test_a_file_the_host_asks_for_goes_only_when_the_user_says_yes(self):
-        pair = PtyPair()
-        try:
-            with online(pair) as lw:
-                os.write(pair.fd, transfer(b"U", b"LINKWELL.SYS"))
-                lw.wait_for_text("Send LINKWELL.SYS to the other system?")
-                self.assertEqual(pair.read(0.5), b"", "nothing goes out before the answer")
-                lw.type("n")
-                answer = pair.read(5, until=lambda got: NAK in got)
-                self.assertEqual(answer, bytes([NAK]))
-                lw.wait_for_row(24, "HangUp")
-                self.assertIn("Direct Connect", lw.row(0))
-                self.assertNotIn("Couldn't find file", lw.text())
-        finally:
-            pair.close()
+        with answered_no(transfer(b"U", b"LINKWELL.SYS"), "Send LINKWELL.SYS to the other system?") as (lw, sent):
+            self.assertEqual(sent, bytes([NAK]), "nothing goes out but the refusal")
+            self.assertIn("Direct Connect", lw.row(0))
+            self.assertNotIn("Couldn't find file", lw.text())
 
     def test_a_file_the_host_sends_replaces_one_here_only_when_the_user_says_yes(self):
-        pair = PtyPair()
-        try:
-            with online(pair) as lw:
-                os.write(pair.fd, transfer(b"D", b"linkwell.sys"))
-                lw.wait_for_text("LINKWELL.SYS already exists.  Overwrite?")
-                lw.type("n")
-                answer = pair.read(5, until=lambda got: NAK in got)
-                self.assertEqual(answer, bytes([NAK]), "the header is refused")
-                lw.wait_for_row(24, "HangUp")
-                with open(os.path.join(lw.workdir, "LINKWELL.SYS"), "rb") as f:
-                    self.assertEqual(f.read(), CONTROL.encode())
-                self.assertEqual(sorted(os.listdir(lw.workdir)), ["LINKWELL.SYS"])
-        finally:
-            pair.close()
+        with answered_no(transfer(b"D", b"linkwell.sys"), "LINKWELL.SYS already exists.  Overwrite?") as (lw, sent):
+            self.assertEqual(sent, bytes([NAK]), "the header is refused")
+            with open(os.path.join(lw.workdir, "LINKWELL.SYS"), "rb") as f:
+                self.assertEqual(f.read(), CONTROL.encode())
+            self.assertEqual(sorted(os.listdir(lw.workdir)), ["LINKWELL.SYS"])
 
 
 if __name__ == "__main__":
