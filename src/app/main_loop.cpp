@@ -72,7 +72,7 @@ void reportUnusableControlFile() {
         return;
     }
     showTitle();
-    showNoticeWithName(COULD_NOT_FIND_FILE, settings.controlFileName.view());
+    showNotOpened(settings.controlFileName.view(), NameLookup::ALONG_SEARCH);
 }
 
 }  // namespace

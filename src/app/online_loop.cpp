@@ -61,7 +61,7 @@ void handleReceived(std::uint8_t byte) {
         if (hasTelexKeys()) sendAnswerback();
         return;
     case SI:
-        if (takesHostTransfers()) (void)cisASession(settings.service);
+        if (takesHostTransfers()) (void)cisASession();
         return;
     case DC2:
         setPrintingFromHost(true);

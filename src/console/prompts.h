@@ -21,6 +21,7 @@ void showNoticeWithName(std::string_view prefix, std::string_view name);
 // A notice with a second line under its text (the reason behind it).
 void showNoticeWithDetail(std::string_view text, std::string_view detail);
 inline constexpr std::string_view COULD_NOT_FIND_FILE = "       Couldn't find file: ";
+inline constexpr std::string_view COULD_NOT_READ_FILE = "       Couldn't read file: ";
 inline constexpr std::string_view UNABLE_TO_CREATE_FILE = "       Unable to create file ";
 inline constexpr std::string_view INVALID_FILE_NAME = "               Invalid filename: ";
 enum [[nodiscard]] YesNo : int { ANSWER_NO = 0, ANSWER_YES = 1 };

@@ -33,6 +33,8 @@ public:
     virtual int close(FileHandle file) = 0;
     virtual int remove(std::string_view name) = 0;
     virtual int rename(std::string_view from, std::string_view to) = 0;
+    // An ordinary file of that name is there, whether it can be opened or not.
+    virtual bool exists(std::string_view name) = 0;
     // The names (without directory) of the ordinary files matching a DOS
     // wildcard pattern, which may carry a directory part.
     virtual std::vector<std::string> match(std::string_view pattern) = 0;

@@ -3,9 +3,9 @@
 
 namespace {
 
-FileCheck closeAndAnswerFound(FileHandle handle, std::string_view name) {
+FileCheck closeAndAnswerFound(FileHandle handle, std::string_view name, NameLookup lookup) {
     if (handle < 0) {
-        showNoticeWithName(COULD_NOT_FIND_FILE, name);
+        showNotOpened(name, lookup);
         return FILE_UNUSABLE;
     }
     fileDevice().close(handle);
@@ -13,10 +13,15 @@ FileCheck closeAndAnswerFound(FileHandle handle, std::string_view name) {
 }
 }  // namespace
 
+void showNotOpened(std::string_view name, NameLookup lookup) {
+    const bool there = lookup == NameLookup::AS_WRITTEN ? fileDevice().exists(name) : existsWithSearch(name);
+    showNoticeWithName(there ? COULD_NOT_READ_FILE : COULD_NOT_FIND_FILE, name);
+}
+
 FileHandle openToSend(std::string_view name) {
     FileHandle handle = fileDevice().open(name, OpenMode::READ);
     if (handle < 0) {
-        showNoticeWithName(COULD_NOT_FIND_FILE, name);
+        showNotOpened(name, NameLookup::AS_WRITTEN);
         return NO_FILE;
     }
     return handle;
@@ -38,9 +43,9 @@ FileHandle createToReceive(std::string_view name, std::string_view workName) {
 }
 
 FileCheck checkReadable(std::string_view name) {
-    return closeAndAnswerFound(fileDevice().open(name, OpenMode::READ), name);
+    return closeAndAnswerFound(fileDevice().open(name, OpenMode::READ), name, NameLookup::AS_WRITTEN);
 }
 
 FileCheck checkFindable(std::string_view name) {
-    return closeAndAnswerFound(openWithSearch(name, OpenMode::READ), name);
+    return closeAndAnswerFound(openWithSearch(name, OpenMode::READ), name, NameLookup::ALONG_SEARCH);
 }

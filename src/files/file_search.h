@@ -21,9 +21,12 @@ std::vector<std::string_view> searchPathDirectories(std::string_view value);
 // The name as written, then its file part in each directory of the search
 // variables, then (unless launched by the host) in the data directory.
 FileHandle openWithSearch(std::string_view name, OpenMode mode);
+// There is a file of that name where openWithSearch looks, readable or not.
+bool existsWithSearch(std::string_view name);
 
+// Directories are separated by "\" or "/".
 struct DirectorySplit {
-    std::string directory;  // up to and including the last "\" or ":", or empty
+    std::string directory;  // up to and including the last "\", "/" or ":", or empty
     std::string file;
 };
 DirectorySplit splitDirectory(std::string_view path);
@@ -48,12 +51,18 @@ FindResult findNextFile(std::string& buffer);
 // Lists the matching names in the list window; answers how many were listed.
 int listMatchingFiles(std::string_view pattern);
 
+// The notice for a name that did not open for reading: "Couldn't read file"
+// when a file of that name is there (as written, or along the search),
+// "Couldn't find file" when none is.
+enum class NameLookup { AS_WRITTEN, ALONG_SEARCH };
+void showNotOpened(std::string_view name, NameLookup lookup);
+
 FileHandle openToSend(std::string_view name);
 // Asks before an existing file called name is to be replaced, then creates
 // workName empty; the caller gives the received file its name at the end.
 FileHandle createToReceive(std::string_view name, std::string_view workName);
 enum [[nodiscard]] FileCheck : int {
-    FILE_UNUSABLE = 0,  // the "Couldn't find file" notice has been shown
+    FILE_UNUSABLE = 0,  // the "Couldn't find file" or "Couldn't read file" notice has been shown
     FILE_USABLE = 1,
 };
 // Can be opened for reading; can be found along the search path.

@@ -169,6 +169,10 @@ int PosixFiles::rename(std::string_view from, std::string_view to) {
     }));
 }
 
+bool PosixFiles::exists(std::string_view name) {
+    return isOrdinaryFile(path(name));
+}
+
 std::vector<std::string> PosixFiles::match(std::string_view pattern) {
     std::size_t split = pattern.find_last_of("\\/:");
     std::string_view directoryPart = split == std::string_view::npos ? std::string_view() : pattern.substr(0, split + 1);

@@ -21,6 +21,7 @@ public:
     int close(FileHandle file) override;
     int remove(std::string_view name) override;
     int rename(std::string_view from, std::string_view to) override;
+    bool exists(std::string_view name) override;
     std::vector<std::string> match(std::string_view pattern) override;
     std::optional<std::string> environment(std::string_view name) override;
 

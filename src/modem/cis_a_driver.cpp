@@ -152,6 +152,10 @@ void awaitInput(Run& run) {
     }
 }
 
+CisAInput yesOrNo(YesNo answer) {
+    return cisAAnswer(answer == ANSWER_YES ? ANSWER_DONE : ANSWER_FAILED);
+}
+
 int runMachine(CisAMachine& machine, CisAStep first) {
     Run run{machine, std::move(first), {}, false, {}, {}};
     carryOut(run, run.step);
@@ -164,7 +168,10 @@ int runMachine(CisAMachine& machine, CisAStep first) {
             awaitInput(run);
             break;
         case CisANeed::ASK_OVERWRITE:
-            feed(run, cisAAnswer(confirmOverwrite(run.step.fileName) == ANSWER_YES ? ANSWER_DONE : ANSWER_FAILED));
+            feed(run, yesOrNo(confirmOverwrite(run.step.fileName)));
+            break;
+        case CisANeed::ASK_UPLOAD:
+            feed(run, yesOrNo(askYesNo("\t" "Send " + run.step.fileName + " to the other system? ")));
             break;
         default:
             feed(run, cisAFileStep(run.files, run.step, fileDevice()));
@@ -211,10 +218,10 @@ void sendOneFile(const std::string& local) {
 
 }  // namespace
 
-CisASessionResult cisASession(ServiceType service) {
+CisASessionResult cisASession() {
     showTransferScreen();
     CisAMachine machine;
-    const int result = runMachine(machine, cisAStartSession(machine, service));
+    const int result = runMachine(machine, cisAStartSession(machine));
     showCallScreen();
     return result == 0 ? CIS_A_SESSION_LEFT : CIS_A_SESSION_ABANDONED;
 }

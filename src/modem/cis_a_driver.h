@@ -17,7 +17,7 @@ enum [[nodiscard]] CisASessionResult : int {
 // the key bar shows only F10 " Exit " and the status line the transfer while
 // it runs; afterwards both are back to the call's. A key pressed while the
 // session watches ends it and stays for the online loop.
-CisASessionResult cisASession(ServiceType service);
+CisASessionResult cisASession();
 
 // F4 of the second key set with a remote Linkwell: asks for a file (wild
 // cards accepted) and sends each file it names.

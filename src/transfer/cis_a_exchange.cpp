@@ -120,6 +120,12 @@ ReceiveProgress receivingInput(PacketReceiver& receiver, const CisAInput& input,
         case PacketProgress::MORE:
             break;
         case PacketProgress::GOOD:
+            // The packet accepted last, sent again because our "." was lost.
+            if (receiver.reader.repeat) {
+                doSend(step, std::string(1, static_cast<char>(PACKET_ACCEPTED)));
+                receiver.inPacket = false;
+                break;
+            }
             receiver.checked = true;
             break;
         case PacketProgress::BAD:

@@ -57,6 +57,7 @@ CisAInput cisAFileStep(CisAFiles& files, const CisAStep& step, FileDevice& devic
     case CisANeed::OPEN_TO_READ:
         closeFile(files, device);
         files.file = device.open(step.fileName, OpenMode::READ);
+        if (files.file < 0 && device.exists(step.fileName)) return cisAAnswer(ANSWER_FAILED_FILE_EXISTS);
         return answer(files.file >= 0);
     case CisANeed::READ_DATA:
         return readData(files, step, device);
@@ -64,6 +65,7 @@ CisAInput cisAFileStep(CisAFiles& files, const CisAStep& step, FileDevice& devic
         return answer(closeFile(files, device) == 0);
     case CisANeed::INPUT:
     case CisANeed::ASK_OVERWRITE:
+    case CisANeed::ASK_UPLOAD:
     case CisANeed::FINISHED:
         break;
     }

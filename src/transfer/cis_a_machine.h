@@ -50,6 +50,7 @@ struct CisAMachine {
         INSTALLING,        // renaming the work file to the host's name
         OPENING_UPLOAD,
         READING_FIRST,
+        ASKING_UPLOAD,     // the user decides whether the host gets the file
         AWAITING_GO_AHEAD,
         CLOSING_BEFORE_END,
         // host side
@@ -62,7 +63,6 @@ struct CisAMachine {
     };
     Phase phase = DONE;
     bool hostRole = false;
-    ServiceType service = ServiceType::UNKNOWN;
     bool escapeSeen = false;
     int bytesSearched = 0;
     CisAHeader header;
@@ -83,7 +83,7 @@ struct CisAMachine {
 };
 
 // The personal-computer side, SI having been received.
-[[nodiscard]] CisAStep cisAStartSession(CisAMachine& machine, ServiceType service);
+[[nodiscard]] CisAStep cisAStartSession(CisAMachine& machine);
 // The host side: one file. remote is the name the other side will write
 // (its directory is dropped), local the file to read; resendCount carries the
 // "Re-sends" figure from one file of a series to the next.

@@ -95,7 +95,8 @@ PacketProgress readPacketByte(PacketReader& reader, std::uint8_t byte) {
             reader.phase = PacketReader::DIRECTION;
             return PacketProgress::MORE;
         }
-        if (byte != reader.expectedSequence) {
+        reader.repeat = byte == previousSequence(reader.expectedSequence);
+        if (byte != reader.expectedSequence && !reader.repeat) {
             reader.phase = PacketReader::COMPLETE;
             return PacketProgress::WRONG_SEQUENCE;
         }

@@ -32,6 +32,9 @@ constexpr std::uint8_t checksumStep(std::uint8_t checksum, std::uint8_t byte) {
 constexpr std::uint8_t nextSequence(std::uint8_t sequence) {
     return sequence == '9' ? '0' : static_cast<std::uint8_t>(sequence + 1);
 }
+constexpr std::uint8_t previousSequence(std::uint8_t sequence) {
+    return sequence == '0' ? '9' : static_cast<std::uint8_t>(sequence - 1);
+}
 
 // Appends the byte as it goes on the line: below 0x20 as DLE and the byte OR 0x40.
 void sendMasked(std::string& line, std::uint8_t byte);
@@ -62,6 +65,7 @@ struct PacketReader {
     Phase phase = COMPLETE;
     bool header = false;
     std::uint8_t expectedSequence = 0;  // data packets only
+    bool repeat = false;                // a data packet that carries the sequence before the expected one
     std::uint8_t sequence = 0;
     std::uint8_t direction = 0;
     std::uint8_t fileType = 0;
@@ -75,7 +79,7 @@ enum class PacketProgress : std::uint8_t {
     MORE,            // the packet goes on
     GOOD,            // complete, checksum right
     BAD,             // complete, checksum wrong (or too much data)
-    WRONG_SEQUENCE,  // a data packet out of turn
+    WRONG_SEQUENCE,  // a data packet out of turn (neither the expected one nor a repeat of the one before)
     NAK_RECEIVED,    // a data packet interrupted by NAK
 };
 

@@ -189,7 +189,7 @@ void downloadInput(Machine& machine, const CisAInput& input, CisAStep& step) {
     case Machine::OPENING_WORK_FILE:
         if (input.answer == ANSWER_FAILED) {
             failWith(machine, step, NO_WORK_FILE);
-        } else if (input.answer == ANSWER_DONE_FILE_EXISTS && machine.service != ServiceType::LNKW) {
+        } else if (input.answer == ANSWER_DONE_FILE_EXISTS) {
             machine.phase = Machine::ASKING_OVERWRITE;
             needFile(step, CisANeed::ASK_OVERWRITE, header.hostFileName);
         } else {
@@ -291,6 +291,11 @@ void uploadInput(Machine& machine, const CisAInput& input, CisAStep& step) {
     const std::string& name = machine.header.hostFileName;
     switch (machine.phase) {
     case Machine::OPENING_UPLOAD:
+        if (input.answer == ANSWER_FAILED_FILE_EXISTS) {
+            doText(step, CisADo::NOTICE, "   Couldn't read file " + name + ".");
+            endPersonal(machine, step, -1);
+            return;
+        }
         if (input.answer != ANSWER_DONE) {
             doText(step, CisADo::NOTICE, "   Couldn't find file " + name + ".  Check directory and retry.");
             endPersonal(machine, step, -1);
@@ -307,6 +312,15 @@ void uploadInput(Machine& machine, const CisAInput& input, CisAStep& step) {
             return;
         }
         machine.firstData = input.data;
+        machine.phase = Machine::ASKING_UPLOAD;
+        needFile(step, CisANeed::ASK_UPLOAD, name);
+        return;
+
+    case Machine::ASKING_UPLOAD:
+        if (input.answer != ANSWER_DONE) {
+            closeThenEnd(machine, step, -1);
+            return;
+        }
         doSendByte(step, PACKET_ACCEPTED);
         machine.phase = Machine::AWAITING_GO_AHEAD;
         awaitBytes(step, true);
@@ -364,6 +378,7 @@ bool uploading(CisAMachine::Phase phase) {
     switch (phase) {
     case Machine::OPENING_UPLOAD:
     case Machine::READING_FIRST:
+    case Machine::ASKING_UPLOAD:
     case Machine::AWAITING_GO_AHEAD:
     case Machine::SENDING:
     case Machine::READING:
@@ -376,9 +391,8 @@ bool uploading(CisAMachine::Phase phase) {
 
 }  // namespace
 
-CisAStep cisAStartSession(CisAMachine& machine, ServiceType service) {
+CisAStep cisAStartSession(CisAMachine& machine) {
     machine = CisAMachine{};
-    machine.service = service;
     machine.phase = Machine::WATCHING;
     CisAStep step;
     watch(step);

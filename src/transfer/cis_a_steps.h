@@ -6,6 +6,7 @@
 //   INPUT            wait as `wait` says and feed the first event it names
 //   a file need      carry it out (cisAFileStep) and feed the answer
 //   ASK_OVERWRITE    ask confirmOverwrite(fileName); feed ANSWER_DONE for yes
+//   ASK_UPLOAD       ask whether fileName may go to the host; feed ANSWER_DONE for yes
 //   FINISHED         the machine is done; `result` is its result
 #pragma once
 
@@ -37,11 +38,12 @@ enum class CisANeed : std::uint8_t {
     INPUT,
     OPEN_WORK_FILE,    // create workFileName; tell whether fileName exists
     ASK_OVERWRITE,     // fileName
+    ASK_UPLOAD,        // fileName
     WRITE_DATA,        // data to the work file
     CLOSE_WORK_FILE,   // close it; when that fails, delete it
     DELETE_WORK_FILE,  // close it if open, delete workFileName
     INSTALL_FILE,      // delete fileName, rename workFileName to fileName
-    OPEN_TO_READ,      // fileName
+    OPEN_TO_READ,      // fileName; ANSWER_FAILED_FILE_EXISTS when it is there but does not open
     READ_DATA,         // up to count bytes of the file open for reading
     CLOSE_FILE,        // the file open for reading
     FINISHED,
@@ -86,6 +88,7 @@ enum CisAAnswer : int {
     ANSWER_DONE = 1,                // also "yes"
     ANSWER_DONE_FILE_EXISTS = 2,    // OPEN_WORK_FILE: a file named fileName exists
     ANSWER_FAILED_NOT_DELETED = 3,  // CLOSE_WORK_FILE: not closed, and not deleted either
+    ANSWER_FAILED_FILE_EXISTS = 4,  // OPEN_TO_READ: the file is there but cannot be read
 };
 
 struct CisAInput {

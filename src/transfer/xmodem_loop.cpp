@@ -51,15 +51,24 @@ void purgeLine(ReceivedBatch& batch, TransferLine& line, int hundredths, bool un
     releaseBatch(batch, line);
 }
 
-// Up to a whole block; fewer bytes only at the end of the file (or a read error).
-std::size_t readBlock(FileHandle file, XmodemBlock& block) {
-    std::size_t count = 0;
-    while (count < block.size()) {
-        const long got = fileDevice().read(file, block.data() + count, static_cast<long>(block.size() - count));
-        if (got <= 0) break;
-        count += static_cast<std::size_t>(got);
+constexpr long READ_ERROR = -1;
+
+// Up to a whole block; fewer bytes only at the end of the file; READ_ERROR
+// when the file could not be read.
+long readBlock(FileHandle file, XmodemBlock& block) {
+    long count = 0;
+    while (count < static_cast<long>(block.size())) {
+        const long got = fileDevice().read(file, block.data() + count, static_cast<long>(block.size()) - count);
+        if (got < 0) return READ_ERROR;
+        if (got == 0) break;
+        count += got;
     }
     return count;
+}
+
+XmodemResult resultOf(const XmodemStep& step) {
+    if (step.completed) return TRANSFER_COMPLETED;
+    return step.endUnconfirmed ? TRANSFER_END_NOT_CONFIRMED : TRANSFER_NOT_COMPLETED;
 }
 
 void show(const XmodemStep& step) {
@@ -100,8 +109,9 @@ XmodemResult runXmodem(XmodemDirection direction, FileHandle file, TransferLine&
             break;
         case XmodemNext::READ_BLOCK: {
             XmodemBlock data;
-            const std::size_t count = readBlock(file, data);
-            step = xmodemBlockRead(machine, std::span(data.data(), count));
+            const long count = readBlock(file, data);
+            step = count == READ_ERROR ? xmodemReadFailed(machine)
+                                       : xmodemBlockRead(machine, std::span(data.data(), static_cast<std::size_t>(count)));
             break;
         }
         case XmodemNext::WRITE_BLOCK:
@@ -111,7 +121,7 @@ XmodemResult runXmodem(XmodemDirection direction, FileHandle file, TransferLine&
         case XmodemNext::FINISHED:
             releaseBatch(batch, line);
             if (!step.notice.empty()) showNotice(step.notice);
-            return step.completed ? TRANSFER_COMPLETED : TRANSFER_NOT_COMPLETED;
+            return resultOf(step);
         }
     }
 }

@@ -12,10 +12,13 @@ XmodemStep waitForByte(int hundredths) {
 XmodemStep finishTransfer(XmodemMachine& machine, bool completed) {
     machine.phase = XmodemMachine::DONE;
     machine.completed = completed;
-    XmodemStep step;
-    step.next = XmodemNext::FINISHED;
-    step.completed = completed;
-    return step;
+    return resumeStep(machine);
+}
+
+XmodemStep finishUnconfirmed(XmodemMachine& machine) {
+    machine.phase = XmodemMachine::DONE;
+    machine.endUnconfirmed = true;
+    return resumeStep(machine);
 }
 
 XmodemStep resumeStep(const XmodemMachine& machine) {
@@ -39,9 +42,12 @@ XmodemStep resumeStep(const XmodemMachine& machine) {
     case XmodemMachine::ATTEMPT:
         step.next = XmodemNext::CHECK_KEY;
         return step;
+    case XmodemMachine::AWAIT_EOT_REPLY:
+        return waitForByte(XMODEM_EOT_REPLY_WAIT);
     case XmodemMachine::DONE:
         step.next = XmodemNext::FINISHED;
         step.completed = machine.completed;
+        step.endUnconfirmed = machine.endUnconfirmed;
         return step;
     default:
         return waitForByte();
@@ -60,11 +66,18 @@ XmodemStep xmodemByte(XmodemMachine& machine, std::uint8_t byte) {
                                                          : senderByte(machine, byte);
 }
 
-// F10 ends either side at any wait: "Canceled" on the status line and one CAN.
+XmodemStep xmodemTimeOut(XmodemMachine& machine) {
+    return machine.direction == XmodemDirection::RECEIVE ? receiverTimeOut(machine) : senderTimeOut(machine);
+}
+
+// F10 ends either side at any wait: "Canceled" on the status line and one
+// CAN. While the sender waits for the ACK of its EOT, every block has been
+// acknowledged already.
 XmodemStep xmodemKeyChecked(XmodemMachine& machine, bool cancel) {
     if (machine.phase == XmodemMachine::DONE) return resumeStep(machine);
     if (cancel) {
-        XmodemStep step = finishTransfer(machine, false);
+        XmodemStep step = machine.phase == XmodemMachine::AWAIT_EOT_REPLY ? finishUnconfirmed(machine)
+                                                                           : finishTransfer(machine, false);
         step.status = XMODEM_CANCELED;
         step.send.push_back(static_cast<char>(XMODEM_CAN));
         return step;

@@ -37,7 +37,8 @@ enum class XmodemNext : std::uint8_t {
     // quiet that long when untilQuiet is set; a waiting key ends it early
     // (the key stays). Then xmodemPurged.
     PURGE,
-    // Read up to 128 bytes of the file; fewer mean its end. Then xmodemBlockRead.
+    // Read up to 128 bytes of the file; fewer mean its end. Then
+    // xmodemBlockRead, or xmodemReadFailed when the file could not be read.
     READ_BLOCK,
     // Write `block` to the file. Then xmodemBlockWritten.
     WRITE_BLOCK,
@@ -57,11 +58,14 @@ struct XmodemStep {
     bool untilQuiet = false;                   // PURGE
     std::span<const std::uint8_t> block;       // WRITE_BLOCK; valid until the next call
     bool completed = false;                    // FINISHED
+    // FINISHED, not completed: every block was acknowledged, but the EOT never was.
+    bool endUnconfirmed = false;
     std::string_view notice;                   // FINISHED: a notice to show, waiting for Esc
 };
 
 inline constexpr std::string_view XMODEM_CANCELED = "\x03" "Canceled";
 inline constexpr std::string_view XMODEM_DISK_FULL = "\x03" "Error writing to disk--disk may be full";
+inline constexpr std::string_view XMODEM_READ_ERROR = "\x03" "Error reading the file";
 
 struct XmodemMachine {
     enum Phase : std::uint8_t {
@@ -100,9 +104,12 @@ struct XmodemMachine {
     std::uint16_t crc = 0;
     std::uint8_t crcHigh = 0;
     bool duplicate = false;  // the frame repeats the block acknowledged last
+    bool eotSeen = false;    // an EOT was answered with NAK; the next one ends the transfer
     // Sending: the file goes on after the block being sent.
     bool more = true;
+    int eotsSent = 0;
     bool completed = false;  // DONE: how the transfer ended
+    bool endUnconfirmed = false;
 };
 
 // useCrc is the mode asked for at the start; the sender follows its receiver.
@@ -113,5 +120,6 @@ XmodemStep xmodemTimeOut(XmodemMachine& machine);
 XmodemStep xmodemKeyChecked(XmodemMachine& machine, bool cancel);
 XmodemStep xmodemPurged(XmodemMachine& machine);
 XmodemStep xmodemBlockRead(XmodemMachine& machine, std::span<const std::uint8_t> bytes);
+XmodemStep xmodemReadFailed(XmodemMachine& machine);
 // written: how many of the block's bytes reached the file.
 XmodemStep xmodemBlockWritten(XmodemMachine& machine, long written);

@@ -6,6 +6,7 @@ namespace {
 
 XmodemStep request(XmodemMachine& machine) {
     machine.phase = XmodemMachine::REQUESTING;
+    machine.eotSeen = false;
     XmodemStep step = waitForByte(XMODEM_REQUEST_WAIT);
     step.send.push_back(static_cast<char>(machine.useCrc ? XMODEM_CRC_REQUEST : XMODEM_NAK));
     return step;
@@ -21,15 +22,28 @@ XmodemStep awaitFrame(XmodemMachine& machine) {
     return waitForByte();
 }
 
-XmodemStep frameStart(XmodemMachine& machine, std::uint8_t byte) {
-    if (byte == XMODEM_SOH) {
-        machine.phase = XmodemMachine::BLOCK_NUMBER;
-        return waitForByte();
+// A lone EOT may be noise on the line: it is answered with NAK, which makes
+// a sender send it again, and the EOT that follows ends the transfer. Before
+// the first block the NAK asks for checksums, should the EOT have been noise
+// after all; silence then turns the request over as usual.
+XmodemStep endOfFile(XmodemMachine& machine) {
+    if (machine.eotSeen) {
+        XmodemStep step = finishTransfer(machine, true);
+        step.send.assign(3, static_cast<char>(XMODEM_ACK));
+        return step;
     }
-    // EOT: the file is complete.
-    XmodemStep step = finishTransfer(machine, true);
-    step.send.assign(3, static_cast<char>(XMODEM_ACK));
+    machine.eotSeen = true;
+    if (machine.phase == XmodemMachine::REQUESTING) machine.useCrc = false;
+    XmodemStep step = resumeStep(machine);
+    step.send.push_back(static_cast<char>(XMODEM_NAK));
     return step;
+}
+
+XmodemStep frameStart(XmodemMachine& machine, std::uint8_t byte) {
+    if (byte == XMODEM_EOT) return endOfFile(machine);
+    machine.eotSeen = false;
+    machine.phase = XmodemMachine::BLOCK_NUMBER;
+    return waitForByte();
 }
 
 // A refused frame may still be arriving, and its data may hold bytes that
@@ -117,7 +131,7 @@ XmodemStep receiverByte(XmodemMachine& machine, std::uint8_t byte) {
     }
 }
 
-XmodemStep xmodemTimeOut(XmodemMachine& machine) {
+XmodemStep receiverTimeOut(XmodemMachine& machine) {
     if (machine.phase == XmodemMachine::REQUESTING) return requestInOtherMode(machine);
     return resumeStep(machine);
 }

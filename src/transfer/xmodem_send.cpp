@@ -1,6 +1,6 @@
 // The sending side: the receiver's first request decides the mode; every
 // block is sent until it is acknowledged, the last one padded, then EOT until
-// it is acknowledged.
+// it is acknowledged, at most 10 times.
 #include <algorithm>
 
 #include "transfer/xmodem_roles.h"
@@ -20,8 +20,10 @@ XmodemStep attempt(XmodemMachine& machine, XmodemStep step) {
 }
 
 XmodemStep sendEndOfFile(XmodemMachine& machine) {
+    if (machine.eotsSent == XMODEM_EOT_TRIES) return finishUnconfirmed(machine);
+    ++machine.eotsSent;
     machine.phase = XmodemMachine::AWAIT_EOT_REPLY;
-    XmodemStep step = waitForByte();
+    XmodemStep step = resumeStep(machine);
     step.send.push_back(static_cast<char>(XMODEM_EOT));
     return step;
 }
@@ -74,6 +76,20 @@ XmodemStep xmodemBlockRead(XmodemMachine& machine, std::span<const std::uint8_t>
     std::fill(machine.block.begin() + static_cast<std::ptrdiff_t>(count), machine.block.end(), XMODEM_PAD);
     machine.more = count == XMODEM_BLOCK_SIZE;
     return attempt(machine, XmodemStep{});
+}
+
+XmodemStep senderTimeOut(XmodemMachine& machine) {
+    if (machine.phase == XmodemMachine::AWAIT_EOT_REPLY) return sendEndOfFile(machine);
+    return resumeStep(machine);
+}
+
+// What was read of the file cannot be trusted: the receiver is told to stop.
+XmodemStep xmodemReadFailed(XmodemMachine& machine) {
+    if (machine.phase != XmodemMachine::READING) return resumeStep(machine);
+    XmodemStep step = finishTransfer(machine, false);
+    step.send.assign(2, static_cast<char>(XMODEM_CAN));
+    step.notice = XMODEM_READ_ERROR;
+    return step;
 }
 
 XmodemStep sendBlock(XmodemMachine& machine) {

@@ -46,6 +46,18 @@ void keepReceivedFile(const std::string& workName, std::string_view name) {
         showNotice("Error renaming file " + workName + " to filename " + std::string(name) + ".");
 }
 
+std::string_view outcomeNotice(XmodemResult result) {
+    switch (result) {
+    case TRANSFER_COMPLETED:
+        return "\x03Transfer completed";
+    case TRANSFER_END_NOT_CONFIRMED:
+        return "\x03" "File sent, but its end was not confirmed";
+    case TRANSFER_NOT_COMPLETED:
+        break;
+    }
+    return "\x03" "File Transfer NOT completed";
+}
+
 }  // namespace
 
 void xmodemTransfer(XmodemDirection direction, TransferLine& line) {
@@ -80,5 +92,5 @@ void xmodemTransfer(XmodemDirection direction, TransferLine& line) {
     drawOnlineKeyBar();
     showCallStatus();
     popCursor();
-    showNotice(result == TRANSFER_COMPLETED ? "\x03Transfer completed" : "\x03" "File Transfer NOT completed");
+    showNotice(outcomeNotice(result));
 }

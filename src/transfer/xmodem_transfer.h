@@ -9,6 +9,7 @@
 enum [[nodiscard]] XmodemResult : int {
     TRANSFER_NOT_COMPLETED = 0,
     TRANSFER_COMPLETED = 1,
+    TRANSFER_END_NOT_CONFIRMED = 2,  // sent: every block acknowledged, the EOT never
 };
 
 // The protocol on the line, into or out of an open file, starting in the

@@ -48,7 +48,7 @@ struct CisAPeer {
                 settle();
             } else if (!running && sessionOnSi && byte == CIS_SI) {
                 running = true;
-                step = cisAStartSession(machine, ServiceType::LNKW);
+                step = cisAStartSession(machine);
                 settle();
             }
         }
@@ -139,7 +139,7 @@ TEST_F(CisADriverTest, DownloadFromAHostLandsByteForByte) {
         return remote.hear(bytes);
     };
 
-    EXPECT_EQ(cisASession(ServiceType::LNKW), CIS_A_SESSION_LEFT);
+    EXPECT_EQ(cisASession(), CIS_A_SESSION_LEFT);
     EXPECT_EQ(files.files["REPORT.TXT"], content);
     EXPECT_EQ(files.files.count("REPORT.$$$"), 0u);
     EXPECT_EQ(files.openCount(), 0);
@@ -155,9 +155,11 @@ TEST_F(CisADriverTest, UploadSendsTheFileInPacketsOf64) {
     const std::string content = everyByte(100);
     files.files["NOTES.BIN"] = content;
     receive(hostAsks('U', "NOTES.BIN"));
+    pressWhenIdle({'y'});  // the file may go
     peer = [](std::string_view) { return std::string("."); };  // go-ahead, then every packet accepted
 
-    EXPECT_EQ(cisASession(ServiceType::CIS), CIS_A_SESSION_LEFT);
+    EXPECT_EQ(cisASession(), CIS_A_SESSION_LEFT);
+    EXPECT_TRUE(wasShown("Send NOTES.BIN to the other system?"));
     const std::string expected = "." + cisAPacket(PacketKind::DATA, '2', content.substr(0, 64)) +
                                  cisAPacket(PacketKind::DATA, '3', content.substr(64)) +
                                  cisAPacket(PacketKind::END_OF_FILE, '4', {});
@@ -177,7 +179,7 @@ TEST_F(CisADriverTest, F10OrALostCarrierAbandonsADownload) {
         else
             peer = [this](std::string_view) { line.carrier = false; return std::string(); };
 
-        EXPECT_EQ(cisASession(ServiceType::LNKW), CIS_A_SESSION_ABANDONED);
+        EXPECT_EQ(cisASession(), CIS_A_SESSION_ABANDONED);
         // The header accepted, then the failed download's NAK and the session's.
         EXPECT_EQ(sent().substr(before), "." + NAK + NAK);
         EXPECT_TRUE(files.files.empty()) << "the work file is gone";
@@ -188,14 +190,14 @@ TEST_F(CisADriverTest, F10OrALostCarrierAbandonsADownload) {
 
 TEST_F(CisADriverTest, WhatFollowsTheSessionStaysForTheOnlineLoop) {
     receive("\x1BIx\x0E completed.\r\n");  // arrives in one go: the session ends at the I
-    EXPECT_EQ(cisASession(ServiceType::CIS), CIS_A_SESSION_LEFT);
+    EXPECT_EQ(cisASession(), CIS_A_SESSION_LEFT);
     EXPECT_EQ(sent(), "#PCDOS LINKWELL,CC,HC,PA,PL\r");
     EXPECT_EQ(readAll(), "x\x0E completed.\r\n");
 }
 
 TEST_F(CisADriverTest, AKeyEndsTheWatchAndStaysForTheOnlineLoop) {
     pressAt(now + 30, 'x');
-    EXPECT_EQ(cisASession(ServiceType::CIS), CIS_A_SESSION_ABANDONED);
+    EXPECT_EQ(cisASession(), CIS_A_SESSION_ABANDONED);
     EXPECT_EQ(sent(), NAK);
     ASSERT_TRUE(keyWaiting());
     EXPECT_EQ(getKey(), 'x');
@@ -228,6 +230,7 @@ struct SendCase {
     const char* typed;
     std::vector<std::string> local;   // files on our disk
     std::vector<std::string> landed;  // names they arrive under at the other end
+    std::string pattern = "*.TXT";    // what a wild-card answer looks for
 };
 
 TEST_F(CisADriverTest, SendFilesReachARemoteLinkwell) {
@@ -235,6 +238,7 @@ TEST_F(CisADriverTest, SendFilesReachARemoteLinkwell) {
         {"A.TXT\r\r", {"A.TXT"}, {"A.TXT"}},
         {"A.TXT\rNEW.DOC\r", {"A.TXT"}, {"NEW.DOC"}},
         {"*.TXT\r", {"A.TXT", "B.TXT"}, {"A.TXT", "B.TXT"}},
+        {"files/*.TXT\r", {"files/A.TXT", "files/B.TXT"}, {"A.TXT", "B.TXT"}, "files/*.TXT"},
     };
     for (const SendCase& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -243,7 +247,8 @@ TEST_F(CisADriverTest, SendFilesReachARemoteLinkwell) {
         remote.sessionOnSi = true;
         peer = [this](std::string_view heard) { return remote.hear(heard); };
         for (std::size_t i = 0; i < c.local.size(); ++i) files.files[c.local[i]] = everyByte(150 + i * 200);
-        files.matches["*.TXT"] = c.local;
+        files.matches.clear();
+        files.matches[c.pattern] = c.landed;  // found names carry no directory
         for (const char* key = c.typed; *key != '\0'; ++key) pressWhenIdle({static_cast<std::uint8_t>(*key)});
 
         cisASendFiles();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -88,8 +89,14 @@ TEST(CisAPacketReader, EndOfFileDamageSequenceAndNak) {
     startDataPacket(reader, '4');
     EXPECT_EQ(readAll(reader, damaged.substr(1)), PacketProgress::BAD);
 
-    startDataPacket(reader, '5');
-    EXPECT_EQ(readPacketByte(reader, '4'), PacketProgress::WRONG_SEQUENCE);
+    // The packet before the expected one is a repeat; any other is out of turn.
+    for (const auto& [expected, repeat, wrong] : {std::tuple{'5', '4', '6'}, std::tuple{'0', '9', '8'}}) {
+        startDataPacket(reader, expected);
+        EXPECT_EQ(readAll(reader, cisAPacket(PacketKind::DATA, repeat, "again").substr(1)), PacketProgress::GOOD);
+        EXPECT_TRUE(reader.repeat);
+        startDataPacket(reader, expected);
+        EXPECT_EQ(readPacketByte(reader, wrong), PacketProgress::WRONG_SEQUENCE);
+    }
 
     startDataPacket(reader, '5');
     EXPECT_EQ(readAll(reader, "5ab\x15"), PacketProgress::NAK_RECEIVED);

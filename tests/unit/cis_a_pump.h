@@ -51,9 +51,10 @@ struct CisASide {
     bool f10Pending = false;     // pressed: handed to the next wait that checks the cancel key
     bool keyWaiting = false;     // a key waits (the session watch ends on it)
     bool sessionOnSi = false;    // personal-computer side: a session starts on SI
-    ServiceType service = ServiceType::LNKW;
     CisAAnswer overwrite = ANSWER_DONE;
     int overwriteAsked = 0;
+    CisAAnswer upload = ANSWER_DONE;       // the user's answer when the host asks for a file
+    std::vector<std::string> uploadAsked;  // the files asked about
     FlakyFileDevice files;
     CisAFiles openFile;
     std::deque<std::uint8_t> line;       // received, not yet taken
@@ -139,7 +140,7 @@ struct CisAPump {
                 return true;
             }
             side.running = true;
-            side.step = cisAStartSession(side.machine, side.service);
+            side.step = cisAStartSession(side.machine);
             carryOut(side, other);
             return true;
         }
@@ -164,6 +165,10 @@ struct CisAPump {
         case CisANeed::ASK_OVERWRITE:
             ++side.overwriteAsked;
             feed(side, other, cisAAnswer(side.overwrite));
+            return true;
+        case CisANeed::ASK_UPLOAD:
+            side.uploadAsked.push_back(step.fileName);
+            feed(side, other, cisAAnswer(side.upload));
             return true;
         case CisANeed::FINISHED:
             return false;

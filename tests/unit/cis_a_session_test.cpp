@@ -21,7 +21,7 @@ struct Machine {
     CisAStep step;
     std::vector<CisADoing> doings;
 
-    void session(ServiceType service = ServiceType::CIS) { keep(cisAStartSession(machine, service)); }
+    void session() { keep(cisAStartSession(machine)); }
     void sendFile(std::string_view remote, std::string_view local) {
         keep(cisAStartSendFile(machine, remote, local, 0));
     }
@@ -177,6 +177,7 @@ TEST(CisASession, F10EndsEveryWaitWithoutATimeLimit) {
              r.bytes("\x1B" "A" + afterEscA('U', "F.BIN"));
              r.answer(ANSWER_DONE);          // opened
              r.answer(ANSWER_DONE, "data");  // first bytes read
+             r.answer(ANSWER_DONE);          // the user lets the file go
          }, 1},
     };
     for (const UnlimitedWait& w : waits) {
@@ -198,7 +199,7 @@ TEST(CisASession, F10EndsEveryWaitWithoutATimeLimit) {
 // A download whose work file is open, waiting for the first data packet.
 Machine downloading() {
     Machine run;
-    run.session(ServiceType::LNKW);
+    run.session();
     run.bytes("\x1B" "A" + afterEscA('D', "F.BIN"));
     run.answer(ANSWER_DONE);
     return run;

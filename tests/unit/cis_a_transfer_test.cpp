@@ -143,30 +143,40 @@ TEST(CisATransfer, F10DuringADownloadCancelsItAndKeepsTheOldFile) {
     EXPECT_EQ(pump.host.files.openCount(), 0);
 }
 
-TEST(CisATransfer, AnExistingFileIsReplacedForLinkwellAndAskedAboutForCompuServe) {
-    struct Case {
-        ServiceType service;
-        CisAAnswer overwrite;
-        int asked;
-        std::string after;
-        int result;
-    } cases[] = {
-        {ServiceType::LNKW, ANSWER_FAILED, 0, "new", 0},
-        {ServiceType::CIS, ANSWER_DONE, 1, "new", 0},
-        {ServiceType::CIS, ANSWER_FAILED, 1, "old", -1},
-    };
-    for (const Case& c : cases) {
+// Whatever the service, the host replaces a file only when the user agrees.
+TEST(CisATransfer, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
+    for (const CisAAnswer answer : {ANSWER_DONE, ANSWER_FAILED}) {
         CisAPump pump;
-        pump.pc.service = c.service;
-        pump.pc.overwrite = c.overwrite;
+        pump.pc.overwrite = answer;
         pump.pc.files.files["NOTE.TXT"] = "old";
         pump.host.files.files["NOTE.TXT"] = "new";
         pump.startHostFile("NOTE.TXT", "NOTE.TXT");
         pump.run();
-        EXPECT_EQ(pump.pc.overwriteAsked, c.asked);
-        EXPECT_EQ(pump.pc.files.files["NOTE.TXT"], c.after);
+        EXPECT_EQ(pump.pc.overwriteAsked, 1);
+        EXPECT_EQ(pump.pc.files.files["NOTE.TXT"], answer == ANSWER_DONE ? "new" : "old");
         EXPECT_EQ(pump.pc.files.files.count("NOTE.$$$"), 0u);
-        EXPECT_EQ(pump.pc.results, std::vector<int>{c.result});
+        EXPECT_EQ(pump.pc.results, std::vector<int>{answer == ANSWER_DONE ? 0 : -1});
+    }
+}
+
+// Our "." was lost and the host sends the header or a packet again: it is
+// accepted again and not stored twice.
+TEST(CisATransfer, APacketSentAgainAfterALostAcceptanceIsAcceptedAndDropped) {
+    for (const int lost : {1, 3}) {  // the header's acceptance, the second data packet's
+        SCOPED_TRACE(lost);
+        CisAPump pump;
+        const std::string content = everyByte(400);
+        pump.host.files.files["DATA.BIN"] = content;
+        int accepted = 0;
+        pump.pc.tamper = [&](std::string& bytes) {
+            if (bytes == "." && ++accepted == lost) bytes.clear();
+        };
+        pump.startHostFile("DATA.BIN", "DATA.BIN");
+        pump.run();
+        EXPECT_EQ(pump.pc.results, std::vector<int>{0});
+        EXPECT_EQ(pump.host.results, std::vector<int>{0});
+        EXPECT_EQ(pump.pc.files.files["DATA.BIN"], content);
+        EXPECT_EQ(pump.pc.did(CisADo::RECORD_COUNT), list({"1", "1", "2", "3", "4", "5"}));
     }
 }
 
@@ -318,6 +328,32 @@ TEST(CisATransfer, AnUploadGoesOutIn64BytePacketsByteForByte) {
     EXPECT_EQ(host.pump.pc.results, std::vector<int>{0});
     EXPECT_EQ(host.pump.pc.files.openCount(), 0);
     EXPECT_EQ(host.pump.pc.did(CisADo::RECORD_COUNT), list({"1", "2", "3", "4"}));
+    EXPECT_EQ(host.pump.pc.uploadAsked, list({"NOTES.TXT"}));
+}
+
+// The host may ask for any file: the user is asked first, and a "no" is
+// the refusal the host gets, with nothing sent before it.
+TEST(CisATransfer, AnUploadIsSentOnlyWhenTheUserAgrees) {
+    UploadingHost host;
+    host.pump.pc.files.files["LINKWELL.SYS"] = "SAY secrets";
+    host.pump.pc.upload = ANSWER_FAILED;
+    host.run("LINKWELL.SYS");
+    EXPECT_EQ(host.pump.pc.uploadAsked, list({"LINKWELL.SYS"}));
+    EXPECT_FALSE(host.started);
+    EXPECT_EQ(sent(host.pump.pc), NAK);
+    EXPECT_TRUE(host.pump.pc.did(CisADo::NOTICE).empty());
+    EXPECT_EQ(host.pump.pc.results, std::vector<int>{-1});
+    EXPECT_EQ(host.pump.pc.files.openCount(), 0);
+}
+
+TEST(CisATransfer, AnUploadOfAFileThatCannotBeReadSaysSo) {
+    UploadingHost host;
+    host.pump.pc.files.files["LOCKED.TXT"] = "data";
+    host.pump.pc.files.unreadable.insert("LOCKED.TXT");
+    host.run("LOCKED.TXT");
+    EXPECT_EQ(host.pump.pc.did(CisADo::NOTICE), list({"   Couldn't read file LOCKED.TXT."}));
+    EXPECT_TRUE(host.pump.pc.uploadAsked.empty());
+    EXPECT_EQ(sent(host.pump.pc), NAK);
 }
 
 TEST(CisATransfer, AnUploadOfAnEmptyFileIsRefused) {

@@ -5,7 +5,7 @@
 
 FileHandle FakeFileDevice::open(std::string_view name, OpenMode) {
     attempts.emplace_back(name);
-    if (!files.count(std::string(name)))
+    if (!files.count(std::string(name)) || unreadable.count(std::string(name)))
         return NO_FILE;
     handles_[nextHandle_] = {std::string(name), 0};
     return nextHandle_++;
@@ -31,7 +31,7 @@ FileHandle FakeFileDevice::append(std::string_view name) {
 long FakeFileDevice::read(FileHandle file, void* buffer, long count) {
     ++readCalls;
     auto open = handles_.find(file);
-    if (open == handles_.end())
+    if (open == handles_.end() || readFails)
         return -1;
     const std::string& content = files[open->second.name];
     long available = static_cast<long>(content.size()) - open->second.position;

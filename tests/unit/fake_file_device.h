@@ -10,6 +10,8 @@
 //     files.openCount()                // handles not closed again
 //     files.diskFree = 10;             // the disk takes 10 more bytes, then writes end short
 //     files.refused.insert("X.LOG");   // X.LOG cannot be created, appended to or renamed to
+//     files.unreadable.insert("X.BIN"); // X.BIN is there but does not open
+//     files.readFails = true;          // reads report an error
 //     files.writeCalls                 // how many writes reached the device
 //     files.readCalls                  // how many reads the code under test made
 //     files.duringWrite = [] { ... };  // runs inside each write, as a device's question to the user would
@@ -33,6 +35,8 @@ public:
     std::vector<std::string> created;
     bool createFails = false;
     std::set<std::string> refused;
+    std::set<std::string> unreadable;
+    bool readFails = false;
     long diskFree = -1;  // bytes the disk can still take; -1 for no limit
     int writeCalls = 0;
     int readCalls = 0;
@@ -49,6 +53,7 @@ public:
     int close(FileHandle file) override;
     int remove(std::string_view name) override;
     int rename(std::string_view from, std::string_view to) override;
+    bool exists(std::string_view name) override { return files.count(std::string(name)) > 0; }
     std::vector<std::string> match(std::string_view pattern) override;
     std::optional<std::string> environment(std::string_view name) override;
 

@@ -4,6 +4,7 @@
 
 #include "program_test.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,12 @@ TEST_F(FileSearchTest, HostLaunchSearchesLwpathThenPathAndSkipsTheProgramDirecto
     EXPECT_EQ(files.attempts, (Names{"X.TEL", "E:\\LW\\X.TEL", "F:\\X.TEL", "C:\\BIN\\X.TEL"}));
 }
 
+TEST_F(FileSearchTest, SlashesSeparateDirectoriesInNamesAndOnThePath) {
+    files.variables["PATH"] = "/opt/lw/;/usr/share/lw";
+    EXPECT_EQ(openWithSearch("conf/X.TEL", OpenMode::READ), NO_FILE);
+    EXPECT_EQ(files.attempts, (Names{"conf/X.TEL", "/opt/lw/X.TEL", "/usr/share/lw\\X.TEL", "\\QP5\\X.TEL"}));
+}
+
 TEST_F(FileSearchTest, UnsetVariablesAreSkipped) {
     setFileSearchVariables({"LWPATH", "PATH"}, false);
     files.variables["PATH"] = "C:\\BIN";
@@ -148,6 +155,8 @@ TEST(SplitDirectoryTest, SplitsAfterTheLastBackslashOrColon) {
              {"A:NAME.LOG", "A:", "NAME.LOG"},
              {"C:\\", "C:\\", ""},
              {"NAME", "", "NAME"},
+             {"files/REPORT.TXT", "files/", "REPORT.TXT"},
+             {"/a\\b/c", "/a\\b/", "c"},
          }) {
         DirectorySplit split = splitDirectory(c.path);
         EXPECT_EQ(split.directory, c.directory) << c.path;
@@ -164,6 +173,8 @@ TEST(SplitFileNameTest, GivesDirectoryBaseAndExtension) {
              {"A:LONGERTHANEIGHT.LOG", 1, "A:", "LONGERTHANEIGHT", ".LOG"},  // not cut after a colon
              {"REPORT.TEXT", 1, "", "REPORT", ".TEX"},
              {"C:\\V1.0\\NAME", 1, "C:\\V1.0\\", "NAME", ""},  // a dot in a directory is no extension
+             {"files/VERYLONGNAME.TXT", 1, "files/", "VERYLONG", ".TXT"},
+             {"v1.0/NAME", 1, "v1.0/", "NAME", ""},
              {std::string(64, 'A'), 1, "", std::string(64, 'A'), ""},
              {std::string(65, 'A'), 0, "", "", ""},
          }) {
@@ -259,6 +270,30 @@ TEST_F(FileSearchTest, OpenToSendOpensOrSaysItCouldNotFindTheFile) {
     ASSERT_EQ(keys.seen.size(), 1u);
     EXPECT_NE(keys.seen[0].text(3).find("       Couldn't find file: MISSING.BIN"), std::string::npos)
         << keys.seen[0].text(3);
+}
+
+// A file that is there but cannot be read is not called missing.
+TEST_F(FileSearchTest, AFileThatCannotBeReadIsSaidToBeUnreadable) {
+    files.variables["PATH"] = "C:\\BIN";
+    files.files["LOCKED.BIN"] = "x";
+    files.files["C:\\BIN\\FAR.BIN"] = "x";
+    files.unreadable = {"LOCKED.BIN", "C:\\BIN\\FAR.BIN"};
+    const std::function<bool(std::string_view)> checks[] = {
+        [](std::string_view name) { return openToSend(name) != NO_FILE; },
+        [](std::string_view name) { return checkReadable(name) == FILE_USABLE; },
+        [](std::string_view name) { return checkFindable(name) == FILE_USABLE; },
+    };
+    for (const auto& check : checks) {
+        keys.script({KEY_ESC});
+        EXPECT_FALSE(check("LOCKED.BIN"));
+        ASSERT_FALSE(keys.seen.empty());
+        EXPECT_NE(keys.seen.back().text(3).find("       Couldn't read file: LOCKED.BIN"), std::string::npos)
+            << keys.seen.back().text(3);
+    }
+    keys.script({KEY_ESC});
+    EXPECT_EQ(checkFindable("FAR.BIN"), FILE_UNUSABLE);
+    EXPECT_NE(keys.seen.back().text(3).find("Couldn't read file: FAR.BIN"), std::string::npos);
+    EXPECT_EQ(files.openCount(), 0);
 }
 
 TEST_F(FileSearchTest, CreateToReceiveAsksBeforeAFileIsToBeReplaced) {

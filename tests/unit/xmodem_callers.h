@@ -75,11 +75,16 @@ struct XmodemSender : XmodemTestCaller {
     std::string file;
     std::size_t position = 0;
     bool checkKeys = false;  // leave the key checks before each block to the test
+    int failReadAt = -1;     // the read of this block (from 0) reports an error
 
     void start(bool useCrc) { take(xmodemStart(machine, XmodemDirection::SEND, useCrc)); }
 
 private:
     bool answer() override {
+        if (step.next == XmodemNext::READ_BLOCK && failReadAt-- == 0) {
+            step = xmodemReadFailed(machine);
+            return true;
+        }
         if (step.next == XmodemNext::READ_BLOCK) {
             const std::string_view rest = std::string_view(file).substr(position, XMODEM_BLOCK_SIZE);
             position += rest.size();

@@ -178,13 +178,18 @@ TEST_P(XmodemLrzszTest, RxReceivesWhatWeSend) {
                  directory);
     setKeyboardDevice(&rx);
     const FileHandle file = files.open("IN.BIN", OpenMode::READ);
-    EXPECT_EQ(xmodemSend(file, rx), TRANSFER_COMPLETED);
-    EXPECT_FALSE(rx.gaveUp);
+    // rx may leave without its ACK of the EOT reaching us: once it has gone,
+    // F10 ends the wait, and the file counts as sent without its end confirmed.
+    const XmodemResult result = xmodemSend(file, rx);
+    if (result == TRANSFER_END_NOT_CONFIRMED)
+        EXPECT_TRUE(rx.gaveUp);
+    else
+        EXPECT_EQ(result, TRANSFER_COMPLETED);
     EXPECT_EQ(rx.finish(), 0);
 
-    // Eight frames of the mode rx asked for, then EOT.
+    // Eight frames of the mode rx asked for, then EOT (and the CAN of F10).
     const std::size_t frame = crc ? 133 : 132;
-    EXPECT_EQ(rx.sent.size(), 8 * frame + 1);
+    EXPECT_EQ(rx.sent.size(), 8 * frame + (result == TRANSFER_COMPLETED ? 1 : 2));
     std::ifstream written(directory / "out.bin", std::ios::binary);
     const std::string received{std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()};
     ASSERT_EQ(received.size(), 1024u);

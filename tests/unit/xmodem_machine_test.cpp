@@ -71,8 +71,8 @@ TEST_F(XmodemReceiveTest, ReceivesBlocksUntilEotInEitherMode) {
         fresh.bytes(xmodemFrame(1, blockOf('a'), useCrc));
         fresh.bytes(xmodemFrame(2, blockOf('\x1a'), useCrc));  // padding is kept
         EXPECT_FALSE(fresh.finished());
-        fresh.bytes(EOT);
-        EXPECT_EQ(fresh.sent, (useCrc ? "C" : NAK) + ACK + ACK + ACK + ACK + ACK);
+        fresh.bytes(EOT + EOT);
+        EXPECT_EQ(fresh.sent, (useCrc ? "C" : NAK) + ACK + ACK + NAK + ACK + ACK + ACK);
         EXPECT_EQ(fresh.file, text(blockOf('a')) + text(blockOf('\x1a')));
         EXPECT_EQ(fresh.records, (std::vector<std::uint16_t>{1, 2}));
         EXPECT_TRUE(fresh.finished());
@@ -91,12 +91,58 @@ TEST_F(XmodemReceiveTest, FallsBackToChecksumAndKeepsIt) {
     EXPECT_EQ(receiver.file, text(blockOf('a')) + text(blockOf('b')));
 }
 
-TEST_F(XmodemReceiveTest, EotBeforeAnyBlockGivesAnEmptyFile) {
+// A lone EOT may be noise: it is answered with NAK, and only the EOT that
+// follows ends the transfer, as a sender sends it again after the NAK.
+TEST_F(XmodemReceiveTest, OnlyASecondEotEndsTheTransfer) {
+    startReceiving(true);
+    receiver.bytes(xmodemFrame(1, blockOf('a'), true));
+    EXPECT_EQ(receiver.takeSent(), ACK);
+    receiver.bytes(EOT);  // noise between two frames
+    EXPECT_EQ(receiver.takeSent(), NAK);
+    EXPECT_FALSE(receiver.finished());
+    receiver.bytes(xmodemFrame(2, blockOf('b'), true));
+    EXPECT_EQ(receiver.takeSent(), ACK);
+    receiver.bytes(EOT);
+    EXPECT_EQ(receiver.takeSent(), NAK);
+    receiver.bytes(EOT);
+    EXPECT_EQ(receiver.takeSent(), ACK + ACK + ACK);
+    EXPECT_TRUE(receiver.step.completed);
+    EXPECT_EQ(receiver.file, text(blockOf('a')) + text(blockOf('b')));
+}
+
+TEST_F(XmodemReceiveTest, BeforeAnyBlockTwoEotsGiveAnEmptyFileAndOneIsNoise) {
     startReceiving(true);
     receiver.bytes(EOT);
-    EXPECT_EQ(receiver.sent, ACK + ACK + ACK);
+    EXPECT_EQ(receiver.takeSent(), NAK);
+    EXPECT_FALSE(receiver.finished());
+    receiver.bytes(EOT);
+    EXPECT_EQ(receiver.takeSent(), ACK + ACK + ACK);
     EXPECT_TRUE(receiver.step.completed);
     EXPECT_EQ(receiver.file, "");
+
+    // The NAK asked for checksums: a sender that starts on it is followed.
+    XmodemReceiver noisy;
+    noisy.start(true);
+    noisy.purged();
+    noisy.takeSent();
+    noisy.bytes(EOT);
+    EXPECT_EQ(noisy.takeSent(), NAK);
+    noisy.bytes(xmodemFrame(1, blockOf('a'), false));
+    EXPECT_EQ(noisy.takeSent(), ACK);
+    noisy.bytes(EOT + EOT);
+    EXPECT_TRUE(noisy.step.completed);
+    EXPECT_EQ(noisy.file, text(blockOf('a')));
+
+    // Silence after a lone EOT: the requests go on.
+    XmodemReceiver silent;
+    silent.start(true);
+    silent.purged();
+    silent.takeSent();
+    silent.bytes(EOT);
+    silent.timeOut();
+    EXPECT_EQ(silent.takeSent(), NAK + "C");
+    silent.bytes(EOT);
+    EXPECT_FALSE(silent.finished());
 }
 
 // Every refusal waits for a quiet line before its NAK, so nothing of the
@@ -156,7 +202,7 @@ TEST_F(XmodemReceiveTest, RepeatedBlockIsAcknowledgedAgainNotStoredTwice) {
     receiver.bytes(xmodemFrame(1, blockOf('a'), true));
     EXPECT_EQ(receiver.takeSent(), ACK + ACK);
     receiver.bytes(xmodemFrame(2, blockOf('b'), true));
-    receiver.bytes(EOT);
+    receiver.bytes(EOT + EOT);
     EXPECT_EQ(receiver.file, text(blockOf('a')) + text(blockOf('b')));
     EXPECT_EQ(receiver.records, (std::vector<std::uint16_t>{1, 2}));
     EXPECT_EQ(receiver.resends, (std::vector<std::uint16_t>{0}));
@@ -352,6 +398,53 @@ TEST_F(XmodemSendTest, F10BeforeABlockOrWhileWaitingCancels) {
     waiting.key(true);
     EXPECT_EQ(waiting.sent, CAN);
     EXPECT_TRUE(waiting.finished());
+    EXPECT_FALSE(waiting.step.endUnconfirmed);
+}
+
+// A receiver may leave without the ACK of the EOT reaching us: EOT goes
+// again after 10 silent seconds, 10 times in all; then, or on F10, every
+// block having been acknowledged, the file was sent without its end confirmed.
+TEST_F(XmodemSendTest, AnEotNeverAcknowledgedEndsAsSentButUnconfirmed) {
+    sender.start(true);
+    sender.bytes("C");
+    sender.takeSent();
+    sender.bytes(ACK);
+    EXPECT_EQ(sender.takeSent(), EOT);
+    EXPECT_EQ(sender.step.hundredths, 1000);
+    sender.bytes(NAK);
+    for (int again = 0; again < 8; ++again) sender.timeOut();
+    EXPECT_EQ(sender.takeSent(), std::string(9, '\x04'));
+    EXPECT_FALSE(sender.finished());
+    sender.timeOut();
+    EXPECT_EQ(sender.sent, "");
+    EXPECT_TRUE(sender.finished());
+    EXPECT_FALSE(sender.step.completed);
+    EXPECT_TRUE(sender.step.endUnconfirmed);
+
+    XmodemSender cancelled;
+    cancelled.start(true);
+    cancelled.bytes("C");
+    cancelled.bytes(ACK);
+    cancelled.takeSent();
+    cancelled.key(true);
+    EXPECT_EQ(cancelled.sent, CAN);
+    EXPECT_TRUE(cancelled.finished());
+    EXPECT_FALSE(cancelled.step.completed);
+    EXPECT_TRUE(cancelled.step.endUnconfirmed);
+}
+
+// The file cannot be read to its end: the receiver is told with CAN CAN.
+TEST_F(XmodemSendTest, AReadErrorCancelsTheTransfer) {
+    sender.file = std::string(300, 'f');
+    sender.failReadAt = 1;
+    sender.start(true);
+    sender.bytes("C");
+    EXPECT_EQ(sender.takeSent().size(), 133u);
+    sender.bytes(ACK);
+    EXPECT_EQ(sender.sent, CAN + CAN);
+    EXPECT_TRUE(sender.finished());
+    EXPECT_FALSE(sender.step.completed);
+    EXPECT_EQ(sender.step.notice, "\x03" "Error reading the file");
 }
 
 }  // namespace

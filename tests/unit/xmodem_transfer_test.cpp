@@ -89,13 +89,17 @@ protected:
 
     // The remote sends `blocks` the way a sender does: on our first request,
     // and again on every NAK; `damage` changes the first sending of a frame.
-    // The user closes the final notice once the remote has sent EOT.
+    // EOT goes again on a NAK. The user closes the final notice once the
+    // remote has sent EOT.
     void remoteSends(std::vector<std::string> blocks, std::function<void(std::size_t, std::string&)> damage = {}) {
         std::vector<bool> damaged(blocks.size());
         remote.reply = [this, blocks = std::move(blocks), damage, damaged = std::move(damaged),
                         next = std::size_t{0}, crc = false, started = false](std::string_view sent) mutable {
             const char answer = sent.back();
-            if (next == blocks.size()) return;  // EOT has gone out
+            if (next == blocks.size()) {  // EOT has gone out
+                if (answer == NAK) remote.queue(std::string(1, EOT));
+                return;
+            }
             if (!started) {
                 if (answer != 'C' && answer != NAK) return;
                 started = true;
@@ -230,6 +234,58 @@ TEST_F(XmodemTransferTest, SendsAFileWithItsLastBlockPadded) {
     EXPECT_TRUE(remote.showed(" Sending: OUT.BIN"));
     EXPECT_TRUE(remote.showed("\xB3 Record 3"));
     EXPECT_TRUE(user.wasShown("Transfer completed"));
+}
+
+// The receiver has everything but its ACK of the EOT never comes: EOT goes
+// again every 10 seconds, 10 times in all, and F10 ends the wait at once.
+TEST_F(XmodemTransferTest, AnUnacknowledgedEndIsToldApartFromAFailedSend) {
+    files.files["OUT.BIN"] = "data";
+    remote.queue("C");
+    std::vector<long> eotTimes;  // hundredths since midnight
+    const auto at = [this] {
+        const ClockReading& r = user.clock.reading;
+        return ((r.hour * 60L + r.minute) * 60 + r.second) * 100 + r.hundredth;
+    };
+    remote.reply = [&](std::string_view sent) {
+        if (sent.size() == 133) remote.queue(std::string(1, ACK));
+        if (sent == std::string(1, EOT)) eotTimes.push_back(at());
+    };
+    const FileHandle file = files.open("OUT.BIN", OpenMode::READ);
+    EXPECT_EQ(xmodemSend(file, remote), TRANSFER_END_NOT_CONFIRMED);
+    files.close(file);
+    ASSERT_EQ(eotTimes.size(), 10u);
+    for (std::size_t i = 1; i < eotTimes.size(); ++i) {
+        EXPECT_GE(eotTimes[i] - eotTimes[i - 1], 1000) << i;
+        EXPECT_LE(eotTimes[i] - eotTimes[i - 1], 1010) << i;
+    }
+
+    remote.heard.clear();
+    remote.queue("C");
+    remote.reply = [&](std::string_view sent) {
+        if (sent.size() == 133) remote.queue(std::string(1, ACK));
+        if (sent == std::string(1, EOT)) user.press({KEY_F10, KEY_ESC});
+    };
+    user.press("out.bin\r");
+    xmodemTransfer(XmodemDirection::SEND, remote);
+    EXPECT_EQ(remote.heard.substr(133), std::string(1, EOT) + "\x18");
+    EXPECT_TRUE(user.wasShown("File sent, but its end was not confirmed"));
+    EXPECT_FALSE(user.wasShown("NOT completed"));
+}
+
+TEST_F(XmodemTransferTest, AFileThatCannotBeReadToItsEndIsCancelled) {
+    files.files["OUT.BIN"] = std::string(300, 'o');
+    remote.queue("C");
+    remote.reply = [&](std::string_view sent) {
+        if (sent.size() != 133) return;
+        files.readFails = true;  // the disk fails after the first block
+        remote.queue(std::string(1, ACK));
+        user.press({KEY_ESC, KEY_ESC});  // the error, then the outcome
+    };
+    user.press("out.bin\r");
+    xmodemTransfer(XmodemDirection::SEND, remote);
+    EXPECT_EQ(remote.heard.substr(133), "\x18\x18");
+    EXPECT_TRUE(user.wasShown("Error reading the file"));
+    EXPECT_TRUE(user.wasShown("File Transfer NOT completed"));
 }
 
 TEST_F(XmodemTransferTest, NothingHappensWithoutAFile) {
