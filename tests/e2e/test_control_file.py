@@ -41,8 +41,10 @@ class NotOrdinaryFiles(unittest.TestCase):
     def test_devices_and_pipes_in_include_are_not_found(self):
         script = ("INCLUDE /DEV/ZERO\r\nINCLUDE /dev/tty\r\nINCLUDE PIPE.INC\r\n"
                   "SAY after the includes\r\nHOLD ?3\r\n")
+        # PATH is searched for the file part too: keep /usr/bin/tty out of it.
         with tempfile.TemporaryDirectory(prefix="lw-e2e-") as workdir, \
-                Linkwell(files={"LINKWELL.SYS": script}, cwd=fifo_in(workdir, "PIPE.INC")) as lw:
+                Linkwell(files={"LINKWELL.SYS": script}, cwd=fifo_in(workdir, "PIPE.INC"),
+                         env={"PATH": workdir}) as lw:
             lw.wait_for_text("after the includes")
             for name in ("/DEV/ZERO", "/DEV/TTY", "PIPE.INC"):
                 self.assertIn("Included file %s not found--ignored." % name, lw.text())
