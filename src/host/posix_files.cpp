@@ -102,7 +102,7 @@ FileHandle PosixFiles::create(std::string_view name, bool ownerOnly) {
 
 FileHandle PosixFiles::append(std::string_view name) {
     return static_cast<FileHandle>(retryOnDeviceFailure([&]() -> long {
-        return ::open(path(name).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+        return openOrdinaryFile(path(name), O_WRONLY | O_APPEND | O_CREAT);
     }));
 }
 

@@ -196,14 +196,20 @@ TEST_F(PosixFilesTest, OwnerOnlyFilesAreMadeNewAndReadableByTheirOwnerAlone) {
 TEST_F(PosixFilesTest, OnlyOrdinaryFilesOpen) {
     ASSERT_EQ(::mkfifo((root / "PIPE.SYS").c_str(), 0600), 0);
     fs::create_directories(root / "DIR.SYS");
+    // A reader on the pipe, so that a wrong open for writing returns at once
+    // instead of waiting for one.
+    const int pipeReader = ::open((root / "PIPE.SYS").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(pipeReader, 0);
     PosixFiles files("");
     for (const std::string& name : Names{"PIPE.SYS", "pipe.sys", "DIR.SYS", "/DEV/ZERO", "/dev/null", "/dev/tty"}) {
+        EXPECT_EQ(files.append(name), NO_FILE) << name;
         EXPECT_EQ(files.open(name, OpenMode::READ), NO_FILE) << name;
         EXPECT_EQ(files.open(name, OpenMode::WRITE), NO_FILE) << name;
         EXPECT_EQ(files.open(name, OpenMode::READ_WRITE), NO_FILE) << name;
         EXPECT_EQ(files.create(name, false), NO_FILE) << name;
         EXPECT_EQ(files.create(name, true), NO_FILE) << name;
     }
+    ::close(pipeReader);
     EXPECT_TRUE(fs::is_fifo(root / "PIPE.SYS"));
     EXPECT_TRUE(keys.seen.empty()) << "no device band";
 }
