@@ -10,6 +10,7 @@
 //     files.openCount()                // handles not closed again
 //     files.diskFree = 10;             // the disk takes 10 more bytes, then writes end short
 //     files.refused.insert("X.LOG");   // X.LOG cannot be created, appended to or renamed to
+//     files.inUse("X.$$$")             // a handle is open on X.$$$
 //     files.writeCalls                 // how many writes reached the device
 //     files.readCalls                  // how many reads the code under test made
 //     files.duringWrite = [] { ... };  // runs inside each write, as a device's question to the user would
@@ -42,6 +43,8 @@ public:
 
     FileHandle open(std::string_view name, OpenMode mode) override;
     FileHandle create(std::string_view name, bool ownerOnly) override;
+    FileHandle createNew(std::string_view name) override;
+    bool inUse(std::string_view name) override;
     FileHandle append(std::string_view name) override;
     long read(FileHandle file, void* buffer, long count) override;
     long write(FileHandle file, const void* buffer, long count) override;
