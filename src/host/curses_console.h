@@ -9,7 +9,12 @@
 //     ... initScreen(...) ...
 //     console.stop();                      // also done by the destructor
 // start() also installs handlers that give the terminal back before the
-// process dies of any signal whose default action ends it.
+// process dies of any signal whose default action ends it. HUP, INT, QUIT
+// and TERM are only noted (and the wait woken): the next key wait hands them
+// to the ending-signal handler, from then on every key read is Esc, so that
+// no question holds the ending up; without a handler, or when it returns,
+// the terminal is given back and the process dies by the signal. A second
+// such signal meanwhile ends the process at once.
 // The screen follows the terminal's real size, whatever LINES and COLUMNS
 // say; while it is smaller than 80x25 a message asks for more room, and keys
 // typed meanwhile are thrown away. Outside a UTF-8 locale lines and corners
@@ -69,6 +74,8 @@ public:
     // input). When it is not set, or returns, the console gives the terminal
     // back and ends the program with exit status 1.
     void setTerminalLostHandler(void (*handler)()) { terminalLost_ = handler; }
+    // Called once with the signal, from a key wait of the program's thread.
+    void setEndingSignalHandler(void (*handler)(int)) { endingSignal_ = handler; }
 
     bool hasColour() const override { return colour_; }
     void present(const Cell* cells, int cursorRow, int cursorColumn) override;
@@ -105,6 +112,7 @@ private:
     Read skipUnknownSequence();
     void queueKey(int key);
     void handleLostTerminal();
+    void noticeEndingSignal();
     void drainWake();
     std::string keyBarText() const;
     void writeHeldKeyBar();
@@ -121,6 +129,8 @@ private:
     bool colour_ = false;
     bool unicode_ = false;
     void (*terminalLost_)() = nullptr;
+    void (*endingSignal_)(int) = nullptr;
+    bool ending_ = false;  // a call-ending signal has been handed over
     // Who has the terminal: this console, a child program, or the console
     // again but with the child's output left on view.
     enum class Handover { NONE, CHILD, HELD };
