@@ -124,6 +124,7 @@ void endProgramOnSignal() {
         callState.leaveLineUp = false;
         endOfPass();
     }
+    passEnding = false;
     flushScreen();
 }
 
