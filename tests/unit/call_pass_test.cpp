@@ -29,16 +29,20 @@ protected:
         settings.phoneNumber.clear();
         files.files["LINKWELL.SYS"] = MENU;
     }
+    // CIS from the menu: dialed, logged on, welcomed.
+    void callUntilWelcome() {
+        pressWhenShown("Pick a service", {'C', 'I', 'S', KEY_ENTER});
+        remote("ATQ0V1\r", "OK\r\n");
+        remote("ATE1\r", "OK\r\n");
+        remote("ATDT5551234\r", "CONNECT 2400\r\n");
+        remote("\x03", "\r\nUser ID: ");
+        remote("70000,1\r", "\r\nPassword: ");
+        remote("SECRET\r", "\r\nWelcome to CompuServe\r\n");
+    }
 };
 
 TEST_F(CallPassTest, ACallToCompuServeFromTheMenuToTheReport) {
-    pressWhenShown("Pick a service", {'C', 'I', 'S', KEY_ENTER});
-    remote("ATQ0V1\r", "OK\r\n");
-    remote("ATE1\r", "OK\r\n");
-    remote("ATDT5551234\r", "CONNECT 2400\r\n");
-    remote("\x03", "\r\nUser ID: ");
-    remote("70000,1\r", "\r\nPassword: ");
-    remote("SECRET\r", "\r\nWelcome to CompuServe\r\n");
+    callUntilWelcome();
     pressWhenShown("Welcome to CompuServe", {KEY_F10});
     remote("+++", "OK\r\n");
     remote("ATH\r", "OK\r\n");
@@ -84,20 +88,7 @@ void endBySignal() {
     throw ProgramEnded{};
 }
 
-class SignalPassTest : public CallPassTest {
-protected:
-    void callUntilWelcome() {
-        pressWhenShown("Pick a service", {'C', 'I', 'S', KEY_ENTER});
-        remote("ATQ0V1\r", "OK\r\n");
-        remote("ATE1\r", "OK\r\n");
-        remote("ATDT5551234\r", "CONNECT 2400\r\n");
-        remote("\x03", "\r\nUser ID: ");
-        remote("70000,1\r", "\r\nPassword: ");
-        remote("SECRET\r", "\r\nWelcome to CompuServe\r\n");
-    }
-};
-
-TEST_F(SignalPassTest, ASignalEndsTheCallAsF10WouldWithoutTheQuestion) {
+TEST_F(CallPassTest, ASignalEndsTheCallAsF10WouldWithoutTheQuestion) {
     files.files["LINKWELL.LOG"] = "old log";
     callUntilWelcome();
     actWhenShown("Welcome to CompuServe", endBySignal);
@@ -116,7 +107,7 @@ TEST_F(SignalPassTest, ASignalEndsTheCallAsF10WouldWithoutTheQuestion) {
     EXPECT_EQ(leavingLine(), "Leaving Linkwell.  Session saved in logfile LINKWELL.LOG");
 }
 
-TEST_F(SignalPassTest, ASignalAtTheRestartQuestionOnlyClosesTheLog) {
+TEST_F(CallPassTest, ASignalAtTheRestartQuestionOnlyClosesTheLog) {
     callUntilWelcome();
     pressWhenShown("Welcome to CompuServe", {KEY_F10});
     remote("+++", "OK\r\n");
