@@ -540,14 +540,14 @@ void CursesConsole::readKeys() {
 
 bool CursesConsole::keyWaiting() {
     noticeEndingSignal();
-    if (ending_) return true;
+    if (signalNoticed_) return true;
     readKeys();
     return !pending_.empty();
 }
 
 std::uint8_t CursesConsole::takeKey() {
     while (!keyWaiting()) waitForActivity(-1);
-    if (ending_) return KEY_CODE_ESC;
+    if (signalNoticed_) return KEY_CODE_ESC;
     const std::uint8_t key = pending_.front();
     pending_.pop_front();
     return key;
@@ -613,7 +613,7 @@ void CursesConsole::waitForActivity(int hundredths) {
     pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
     const int ready = pollDrawingFrames(fds, 2, hundredths);
     noticeEndingSignal();
-    if (ending_) return;
+    if (signalNoticed_) return;
     if (ready < 0) readKeys();  // an interrupted wait may have been a resize
     if (ready <= 0) return;
     if ((fds[1].revents & POLLIN) != 0) drainWake();
@@ -651,8 +651,8 @@ void CursesConsole::waitForLine(int hundredths) {
 
 void CursesConsole::noticeEndingSignal() {
     const int number = signalRestore.ending;
-    if (number == 0 || ending_ || !started_) return;
-    ending_ = true;
+    if (number == 0 || signalNoticed_ || !started_) return;
+    signalNoticed_ = true;
     if (endingSignal_ != nullptr) endingSignal_(number);
     stop();
     std::signal(number, SIG_DFL);

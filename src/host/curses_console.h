@@ -130,7 +130,7 @@ private:
     bool unicode_ = false;
     void (*terminalLost_)() = nullptr;
     void (*endingSignal_)(int) = nullptr;
-    bool ending_ = false;  // a call-ending signal has been handed over
+    bool signalNoticed_ = false;  // a call-ending signal has been handed over
     // Who has the terminal: this console, a child program, or the console
     // again but with the child's output left on view.
     enum class Handover { NONE, CHILD, HELD };
