@@ -1,5 +1,6 @@
 // Wires the host back ends into the program and starts it.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,15 @@ void wakeConsole() {
     console->wake();
 }
 
+// The call is ended as F10 would end it; then the program ends as the
+// signal asked, with the exit status a shell gives a process it ended.
+[[noreturn]] void endOnSignal(int number) {
+    endProgramOnSignal();
+    console->stop();
+    if (const std::string leaving = leavingLine(); !leaving.empty()) std::printf("%s\n", leaving.c_str());
+    std::exit(128 + number);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +101,8 @@ int main(int argc, char** argv) {
     setProcessDevice(&shellProcess);
     console = &cursesConsole;
     setLineWake(wakeConsole);
+    cursesConsole.setEndingSignalHandler(endOnSignal);
+    cursesConsole.setEndingHandler(endProgramOnSignal);
 
     int status;
     {

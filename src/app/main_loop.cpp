@@ -26,6 +26,7 @@
 namespace {
 
 bool firstPass = true;
+bool passEnding = false;  // endOfPass is under way
 std::string leavingText;  // the status line the program ended with
 bool leftLineUp = false;  // the program ended with the call still connected
 
@@ -85,12 +86,9 @@ std::string leavingLine() {
     return line;
 }
 
-void endOfPass() {
-    closeLine();
-    if (callState.callConnected) reportEndOfCall();
-    const bool quiet = callState.menuAsked && !callState.callConnected;
-    if (callState.leaveLineUp) leaveWithLineUp();
-    if (!callState.exitRequested && !quiet) askRestartOrExit();
+namespace {
+
+void leaveOrGoOn() {
     closeCaptureFiles();
     if (callState.exitRequested) {
         leavingText = showLeaving();
@@ -101,6 +99,33 @@ void endOfPass() {
     } else {
         callState.running = true;
     }
+}
+
+}  // namespace
+
+void endOfPass() {
+    passEnding = true;
+    closeLine();
+    if (callState.callConnected) reportEndOfCall();
+    const bool quiet = callState.menuAsked && !callState.callConnected;
+    if (callState.leaveLineUp) leaveWithLineUp();
+    if (!callState.exitRequested && !quiet) askRestartOrExit();
+    leaveOrGoOn();
+    passEnding = false;
+}
+
+void endProgramOnSignal() {
+    callState.exitRequested = true;
+    callState.proceed = false;
+    if (passEnding) {
+        // The call is over already: only the Restart question was left.
+        leaveOrGoOn();
+    } else {
+        callState.leaveLineUp = false;
+        endOfPass();
+    }
+    passEnding = false;
+    flushScreen();
 }
 
 void runPass() {

@@ -19,3 +19,7 @@ void runPass();
 // the line up, the Restart/Exit question unless leaving, the capture files
 // closed, then the leaving line when the program ends.
 void endOfPass();
+// A signal ends the program wherever it waits: the pass ends as F10 would
+// end it (the line hung up and let go, the report, the log closed and
+// rotated) but without the Restart/Exit question, and the program is to end.
+void endProgramOnSignal();

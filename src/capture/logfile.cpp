@@ -3,6 +3,7 @@
 #include "capture/log_names.h"
 #include "console/keyboard.h"
 #include "console/prompts.h"
+#include "files/work_file.h"
 #include "records/session_settings.h"
 #include "serial/serial_port.h"
 
@@ -16,6 +17,7 @@ constexpr std::size_t LOG_BUFFER_SIZE = 4096;
 
 constexpr std::string_view COULD_NOT_OPEN = "    Couldn't open logfile ";
 constexpr std::string_view CANNOT_RENAME = "       Cannot rename logfile--left as ";
+constexpr std::string_view LEFTOVER_KEPT = "    Log of an unfinished call kept as ";
 
 const MessageList LOGFILE_ERROR = {
     "\x02Logfile Error\x02",
@@ -66,6 +68,18 @@ void startLog(FileHandle file) {
     }
     logfile.logHandle = file;
     setIdleFlush(flushLog);
+}
+
+// A work log that no program is writing was left by a call that never ended
+// (the program was killed): it is moved to a free name, and the user told.
+void keepUnfinishedLog() {
+    FileDevice& files = fileDevice();
+    const std::string name{settings.logTempName.view()};
+    const FileHandle existing = files.open(name, OpenMode::READ);
+    if (existing < 0) return;
+    files.close(existing);
+    std::string kept;
+    if (!files.inUse(name) && moveToFreeWorkName(files, name, kept)) showNoticeWithName(LEFTOVER_KEPT, kept);
 }
 
 // Puts the held-back bytes on the disk and lets the file go.
@@ -119,7 +133,12 @@ void openLogFile() {
     // The previous log must not be saved over itself.
     if (settings.logFileName.view() == settings.logSaveName.view())
         settings.logSaveName = logNameWithExtension(settings.logFileName, ".OLD");
-    startLog(fileDevice().create(settings.logTempName, false));
+    keepUnfinishedLog();
+    // Another program's log may be open under the work name: this one takes a free one.
+    std::string workName{settings.logTempName.view()};
+    const FileHandle file = createWorkFile(fileDevice(), workName);
+    settings.logTempName = workName;
+    startLog(file);
 }
 
 void reopenLogFile() {

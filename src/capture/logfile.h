@@ -37,9 +37,10 @@ enum [[nodiscard]] LogTextResult : int {
 // Shot). The caller sets logWritten.
 LogTextResult logText(std::string_view text);
 
-// Call set-up: the work file is created empty (with appendLog, or when going
-// back online, the log itself is opened for appending). A failure shows a
-// notice and clears callState.proceed.
+// Call set-up: the work file is made new (createWorkFile; a work log left by
+// a call that never ended is first moved to a free name, and the user told);
+// with appendLog, or when going back online, the log itself is opened for
+// appending. A failure shows a notice and clears callState.proceed.
 void openLogFile();
 // Opens logTempName for appending (created when missing), after
 // closeLogForReading or from openLogFile; fails like openLogFile.

@@ -13,6 +13,8 @@
 
 using FileHandle = int;
 constexpr FileHandle NO_FILE = -1;
+// createNew: something stands under the name already.
+constexpr FileHandle NAME_TAKEN = -2;
 
 enum class OpenMode { READ, WRITE, READ_WRITE };
 enum class SeekFrom { START, CURRENT, END };
@@ -25,6 +27,12 @@ public:
     // writable by its owner alone, and the call fails when the name exists
     // already (a link included, even one that leads nowhere).
     virtual FileHandle create(std::string_view name, bool ownerOnly) = 0;
+    // Makes a new file of the program's own, open for reading and writing and
+    // in use (see inUse) until it is closed: NAME_TAKEN when anything stands
+    // under the name already (a link included, even one that leads nowhere).
+    virtual FileHandle createNew(std::string_view name) = 0;
+    // A file made by createNew is open under this name, in this program or another.
+    virtual bool inUse(std::string_view name) = 0;
     // Opens for writing after the existing bytes, creating the file when it is missing.
     virtual FileHandle append(std::string_view name) = 0;
     virtual long read(FileHandle file, void* buffer, long count) = 0;

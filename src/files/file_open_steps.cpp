@@ -1,5 +1,6 @@
 #include "console/prompts.h"
 #include "files/file_search.h"
+#include "files/work_file.h"
 
 namespace {
 
@@ -27,14 +28,14 @@ FileHandle openToSend(std::string_view name) {
     return handle;
 }
 
-FileHandle createToReceive(std::string_view name, std::string_view workName) {
+FileHandle createToReceive(std::string_view name, std::string& workName) {
     FileHandle existing = fileDevice().open(name, OpenMode::WRITE);
     if (existing >= 0) {
         fileDevice().close(existing);
         if (!confirmOverwrite(name))
             return NO_FILE;
     }
-    FileHandle handle = fileDevice().create(workName, false);
+    FileHandle handle = createWorkFile(fileDevice(), workName);
     if (handle < 0) {
         showNoticeWithName(UNABLE_TO_CREATE_FILE, name);
         return NO_FILE;

@@ -58,9 +58,10 @@ enum class NameLookup { AS_WRITTEN, ALONG_SEARCH };
 void showNotOpened(std::string_view name, NameLookup lookup);
 
 FileHandle openToSend(std::string_view name);
-// Asks before an existing file called name is to be replaced, then creates
-// workName empty; the caller gives the received file its name at the end.
-FileHandle createToReceive(std::string_view name, std::string_view workName);
+// Asks before an existing file called name is to be replaced, then makes the
+// work file (createWorkFile: workName becomes the name used); the caller
+// gives the received file its name at the end.
+FileHandle createToReceive(std::string_view name, std::string& workName);
 enum [[nodiscard]] FileCheck : int {
     FILE_UNUSABLE = 0,  // the "Couldn't find file" or "Couldn't read file" notice has been shown
     FILE_USABLE = 1,

@@ -43,6 +43,9 @@ constexpr short CURSES_COLOUR[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  CO
 constexpr int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,
                                   SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM,   SIGTERM, SIGSTKFLT,
                                   SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,     SIGPWR,  SIGSYS};
+// Of those, the ones a user or the system sends to end the program: the
+// program ends the call first.
+constexpr int CALL_ENDING_SIGNALS[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 
 // What a signal handler needs to give the terminal back; filled by start().
 struct SignalRestore {
@@ -54,6 +57,8 @@ struct SignalRestore {
     struct sigaction previous[NSIG] = {};
     bool caught[NSIG] = {};
     bool installed = false;
+    int wakeFd = -1;                     // the console's wake pipe
+    volatile sig_atomic_t ending = 0;    // a call-ending signal that came
 };
 SignalRestore signalRestore;
 
@@ -78,6 +83,27 @@ void restoreOnSignal(int signal) {
     raise(signal);
 }
 
+// Only records the signal and wakes the program's wait, where the program
+// ends the call itself. A second one meanwhile ends the program at once.
+void noteEndingSignal(int signal) {
+    if (signalRestore.ending != 0) {
+        struct sigaction defaults{};
+        defaults.sa_handler = SIG_DFL;
+        sigaction(signal, &defaults, nullptr);
+        restoreOnSignal(signal);
+        return;
+    }
+    signalRestore.ending = signal;
+    const char byte = 1;
+    ssize_t ignored = write(signalRestore.wakeFd, &byte, 1);
+    (void)ignored;
+}
+
+bool endsTheCall(int number) {
+    return std::find(std::begin(CALL_ENDING_SIGNALS), std::end(CALL_ENDING_SIGNALS), number) !=
+           std::end(CALL_ENDING_SIGNALS);
+}
+
 void catchSignal(int number, const struct sigaction& action) {
     sigaction(number, nullptr, &signalRestore.previous[number]);
     // A signal the user chose to ignore (a hang-up under nohup) stays ignored.
@@ -90,7 +116,12 @@ void installSignalHandlers() {
     action.sa_handler = restoreOnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND;
-    for (int number : ENDING_SIGNALS) catchSignal(number, action);
+    struct sigaction noting{};
+    noting.sa_handler = noteEndingSignal;
+    sigemptyset(&noting.sa_mask);
+    noting.sa_flags = SA_RESTART;
+    signalRestore.ending = 0;
+    for (int number : ENDING_SIGNALS) catchSignal(number, endsTheCall(number) ? noting : action);
     for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) catchSignal(number, action);
     signalRestore.installed = true;
 }
@@ -227,6 +258,7 @@ ConsoleStart CursesConsole::start(const char* terminalType, bool catchSignals) {
     wakeRead_ = pipeFds[0];
     wakeWritten_.store(false);
     wakeWrite_ = pipeFds[1];
+    signalRestore.wakeFd = wakeWrite_;
 
     set_term(term);
     raw();
@@ -545,12 +577,15 @@ void CursesConsole::readKeys() {
 }
 
 bool CursesConsole::keyWaiting() {
+    noticeEndingSignal();
+    if (endingNoticed_) return true;
     readKeys();
     return !pending_.empty();
 }
 
 std::uint8_t CursesConsole::takeKey() {
     while (!keyWaiting()) waitForActivity(-1);
+    if (endingNoticed_) return KEY_CODE_ESC;
     const std::uint8_t key = pending_.front();
     pending_.pop_front();
     return key;
@@ -615,6 +650,8 @@ void CursesConsole::waitForActivity(int hundredths) {
     if (keyWaiting() || !started_) return;
     pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
     const int ready = pollDrawingFrames(fds, 2, escapeHoldLeft(hundredths));
+    noticeEndingSignal();
+    if (endingNoticed_) return;
     if (ready < 0) readKeys();  // an interrupted wait may have been a resize
     if (ready <= 0) return;
     if ((fds[1].revents & POLLIN) != 0) drainWake();
@@ -637,6 +674,7 @@ void CursesConsole::endProgram(int status) {
     if (ending_ != nullptr) {
         void (*handler)() = ending_;
         ending_ = nullptr;
+        endingNoticed_ = true;
         handler();
     }
     stop();
@@ -647,6 +685,17 @@ void CursesConsole::waitForLine(int hundredths) {
     if (!started_) return;
     pollfd wakeFd = {wakeRead_, POLLIN, 0};
     if (pollDrawingFrames(&wakeFd, 1, hundredths) > 0) drainWake();
+    noticeEndingSignal();
+}
+
+void CursesConsole::noticeEndingSignal() {
+    const int number = signalRestore.ending;
+    if (number == 0 || endingNoticed_ || !started_) return;
+    endingNoticed_ = true;
+    if (endingSignal_ != nullptr) endingSignal_(number);
+    stop();
+    std::signal(number, SIG_DFL);
+    std::raise(number);
 }
 
 // Only a wake that finds the mark clear writes, so while the mark is set one

@@ -9,7 +9,12 @@
 //     ... initScreen(...) ...
 //     console.stop();                      // also done by the destructor
 // start() also installs handlers that give the terminal back before the
-// process dies of any signal whose default action ends it.
+// process dies of any signal whose default action ends it. HUP, INT, QUIT
+// and TERM are only noted (and the wait woken): the next key wait hands them
+// to the ending-signal handler, from then on every key read is Esc, so that
+// no question holds the ending up; without a handler, or when it returns,
+// the terminal is given back and the process dies by the signal. A second
+// such signal meanwhile ends the process at once.
 // The screen follows the terminal's real size, whatever LINES and COLUMNS
 // say; while it is smaller than 80x25 a message asks for more room, keys
 // typed meanwhile are thrown away, and Esc or F10 ends the program. Outside
@@ -73,8 +78,11 @@ public:
     // (end of file or hang-up on the input), or Esc or F10 was pressed while
     // the terminal was too small for the screen. When it is not set, or
     // returns, the console gives the terminal back and ends the program, with
-    // exit status 1 for a lost terminal and 0 for the keys.
+    // exit status 1 for a lost terminal and 0 for the keys. While it runs,
+    // every key read is Esc, so that no question holds the ending up.
     void setEndingHandler(void (*handler)()) { ending_ = handler; }
+    // Called once with the signal, from a key wait of the program's thread.
+    void setEndingSignalHandler(void (*handler)(int)) { endingSignal_ = handler; }
 
     bool hasColour() const override { return colour_; }
     void present(const Cell* cells, int cursorRow, int cursorColumn) override;
@@ -114,6 +122,7 @@ private:
     Read skipUnknownSequence();
     void queueKey(int key);
     [[noreturn]] void endProgram(int status);
+    void noticeEndingSignal();
     void drainWake();
     std::string keyBarText() const;
     void writeHeldKeyBar();
@@ -130,6 +139,8 @@ private:
     bool colour_ = false;
     bool unicode_ = false;
     void (*ending_)() = nullptr;
+    void (*endingSignal_)(int) = nullptr;
+    bool endingNoticed_ = false;  // the program is ending: every key read is Esc
     // Who has the terminal: this console, a child program, or the console
     // again but with the child's output left on view.
     enum class Handover { NONE, CHILD, HELD };

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,9 +101,31 @@ FileHandle PosixFiles::create(std::string_view name, bool ownerOnly) {
     }));
 }
 
+// A work file carries a lock while it is open: a program that finds one
+// without its lock knows the program that made it has gone.
+FileHandle PosixFiles::createNew(std::string_view name) {
+    const long file = retryOnDeviceFailure([&]() -> long {
+        return ::open(path(name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+    });
+    if (file < 0) return errno == EEXIST ? NAME_TAKEN : NO_FILE;
+    ::flock(static_cast<int>(file), LOCK_EX | LOCK_NB);
+    return static_cast<FileHandle>(file);
+}
+
+bool PosixFiles::inUse(std::string_view name) {
+    const std::string where = path(name);
+    struct stat status;
+    if (::lstat(where.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    const int file = ::open(where.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (file < 0) return false;
+    const bool locked = ::flock(file, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(file);
+    return locked;
+}
+
 FileHandle PosixFiles::append(std::string_view name) {
     return static_cast<FileHandle>(retryOnDeviceFailure([&]() -> long {
-        return ::open(path(name).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+        return openOrdinaryFile(path(name), O_WRONLY | O_APPEND | O_CREAT);
     }));
 }
 

@@ -14,6 +14,8 @@ public:
 
     FileHandle open(std::string_view name, OpenMode mode) override;
     FileHandle create(std::string_view name, bool ownerOnly) override;
+    FileHandle createNew(std::string_view name) override;
+    bool inUse(std::string_view name) override;
     FileHandle append(std::string_view name) override;
     long read(FileHandle file, void* buffer, long count) override;
     long write(FileHandle file, const void* buffer, long count) override;

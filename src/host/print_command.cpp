@@ -1,12 +1,15 @@
 #include "host/print_command.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -17,6 +20,27 @@ extern char** environ;
 namespace {
 
 constexpr const char* DEFAULT_COMMAND = "lp";
+// A printer that takes nothing for this long has failed the write.
+constexpr auto STALL_LIMIT = std::chrono::seconds(5);
+// How long the end of a printout waits for the command to finish.
+constexpr auto FINISH_WAIT = std::chrono::seconds(2);
+constexpr auto FINISH_POLL = std::chrono::milliseconds(20);
+
+// Milliseconds to the deadline, for poll; 0 once it has passed.
+int millisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+// Waits for the pipe to take more bytes until the deadline; false when it did not.
+bool roomBefore(int fd, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        pollfd ready = {fd, POLLOUT, 0};
+        const int result = ::poll(&ready, 1, millisecondsUntil(deadline));
+        if (result > 0) return true;
+        if (result == 0 || errno != EINTR) return false;
+    }
+}
 
 std::vector<std::string> commandWords() {
     const char* value = std::getenv("LWPRINT");
@@ -64,7 +88,9 @@ pid_t startCommand(const std::vector<std::string>& words, int inputFd) {
 
 // A write into a pipe whose reader has gone raises SIGPIPE; with the signal
 // held back for this thread the write fails with EPIPE instead, and the
-// signal it left pending is taken away unless it was pending before.
+// signal it left pending is taken away unless it was pending before. The
+// pipe does not block: a command that takes nothing for STALL_LIMIT ends the
+// write short.
 long writeWithoutSigpipe(int fd, const char* bytes, long count) {
     sigset_t pipeSignal, previous, pending;
     sigemptyset(&pipeSignal);
@@ -75,12 +101,15 @@ long writeWithoutSigpipe(int fd, const char* bytes, long count) {
 
     long total = 0;
     int error = 0;
+    auto deadline = std::chrono::steady_clock::now() + STALL_LIMIT;
     while (total < count) {
         const ssize_t put = ::write(fd, bytes + total, static_cast<std::size_t>(count - total));
         if (put < 0 && errno == EINTR) continue;
+        if (put < 0 && errno == EAGAIN && roomBefore(fd, deadline)) continue;
         if (put < 0) error = errno;
         if (put <= 0) break;
         total += put;
+        deadline = std::chrono::steady_clock::now() + STALL_LIMIT;
     }
     if (error == EPIPE && !alreadyPending) {
         const timespec noWait{};
@@ -109,6 +138,7 @@ bool PrintCommand::open() {
         ::close(ends[1]);
         return false;
     }
+    ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK);
     pipe_ = ends[1];
     return true;
 }
@@ -118,12 +148,24 @@ long PrintCommand::write(std::string_view bytes) {
     return writeWithoutSigpipe(pipe_, bytes.data(), static_cast<long>(bytes.size()));
 }
 
+// A command still busy when the wait is over is left to finish on its own;
+// it is collected once it has, at a later printout or its end.
 void PrintCommand::close() {
     if (pipe_ >= 0) ::close(pipe_);
     pipe_ = -1;
     if (child_ > 0) {
-        while (::waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        const auto deadline = std::chrono::steady_clock::now() + FINISH_WAIT;
+        while (!finished(child_) && std::chrono::steady_clock::now() < deadline)
+            ::poll(nullptr, 0, static_cast<int>(FINISH_POLL.count()));
+        if (!finished(child_)) unfinished_.push_back(child_);
     }
     child_ = -1;
+    std::erase_if(unfinished_, finished);
+}
+
+bool PrintCommand::finished(pid_t child) {
+    pid_t answer;
+    while ((answer = ::waitpid(child, nullptr, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    return answer != 0;
 }

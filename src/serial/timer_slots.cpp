@@ -15,31 +15,31 @@ ClockReading readClock() {
     return clockDevice ? clockDevice->now() : ClockReading{};
 }
 
-std::string twoDigits(int value) {
+std::string twoDigits(long value) {
     std::string text = std::to_string(value);
     if (text.size() == 1) text.insert(0, "0");
     return text;
 }
 
-// Hours, minutes and seconds since the call start stamp; the count wraps at
-// midnight. Borrowing from the seconds up keeps every field in range even
-// when a minute or an hour has only partly passed.
-struct ConnectFields {
-    int hours;
-    int minutes;
-    int seconds;
-};
-
-int secondsSinceCallStart(const ClockReading& now) {
-    constexpr int SECONDS_PER_DAY = 24 * 3600;
-    const int nowSeconds = (now.hour * 60 + now.minute) * 60 + now.second;
-    const int startSeconds = (callStart.hour * 60 + callStart.minute) * 60 + callStart.second;
-    return (nowSeconds - startSeconds + SECONDS_PER_DAY) % SECONDS_PER_DAY;
+// Days since 1 January 1970 of a date of the proleptic Gregorian calendar.
+long dayNumber(const ClockReading& date) {
+    const long year = date.year - (date.month <= 2 ? 1 : 0);
+    const long era = (year >= 0 ? year : year - 399) / 400;
+    const long yearOfEra = year - era * 400;
+    const long dayOfYear = (153L * (date.month + (date.month > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
+    const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
 }
 
-ConnectFields connectFields() {
-    const int elapsed = secondsSinceCallStart(readClock());
-    return {elapsed / 3600, elapsed / 60 % 60, elapsed % 60};
+// The wall clock may be set back under a call; the count then reads as if
+// the time of day had wrapped at midnight.
+long secondsSinceCallStart(const ClockReading& now) {
+    constexpr long SECONDS_PER_DAY = 24 * 3600;
+    const long nowSeconds = (now.hour * 60L + now.minute) * 60 + now.second;
+    const long startSeconds = (callStart.hour * 60L + callStart.minute) * 60 + callStart.second;
+    long elapsed = (dayNumber(now) - callStart.day) * SECONDS_PER_DAY + nowSeconds - startSeconds;
+    if (elapsed < 0) elapsed = (elapsed % SECONDS_PER_DAY + SECONDS_PER_DAY) % SECONDS_PER_DAY;
+    return elapsed;
 }
 
 }  // namespace
@@ -103,26 +103,26 @@ std::uint16_t slotRemaining(int slot) {
 
 void markCallStart() {
     ClockReading now = readClock();
+    callStart.day = dayNumber(now);
     callStart.hour = static_cast<std::uint16_t>(now.hour);
     callStart.minute = static_cast<std::uint16_t>(now.minute);
     callStart.second = static_cast<std::uint16_t>(now.second);
 }
 
-std::uint16_t callSeconds() {
-    ConnectFields f = connectFields();
-    return static_cast<std::uint16_t>(f.hours * 3600 + f.minutes * 60 + f.seconds);
+std::uint32_t callSeconds() {
+    return static_cast<std::uint32_t>(secondsSinceCallStart(readClock()));
 }
 
 int hundredthsUntilCallSecond(int seconds) {
     const ClockReading now = readClock();
-    const int elapsed = secondsSinceCallStart(now);
+    const long elapsed = secondsSinceCallStart(now);
     if (seconds <= elapsed) return 0;
-    return (seconds - elapsed) * 100 - now.hundredth;
+    return static_cast<int>((seconds - elapsed) * 100 - now.hundredth);
 }
 
 std::string formatConnectTime() {
-    ConnectFields f = connectFields();
-    return twoDigits(f.hours) + ":" + twoDigits(f.minutes) + ":" + twoDigits(f.seconds);
+    const long elapsed = secondsSinceCallStart(readClock());
+    return twoDigits(elapsed / 3600) + ":" + twoDigits(elapsed / 60 % 60) + ":" + twoDigits(elapsed % 60);
 }
 
 std::string formatTimeOfDay() {

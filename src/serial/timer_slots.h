@@ -19,6 +19,7 @@ struct TimerSlot {
 };
 
 struct CallStart {
+    long day = 0;  // days since 1 January 1970
     std::uint16_t hour = 0;
     std::uint16_t minute = 0;
     std::uint16_t second = 0;
@@ -36,10 +37,12 @@ int slotRunning(int slot);
 std::uint16_t slotRemaining(int slot);
 
 void markCallStart();
-std::uint16_t callSeconds();
+// Seconds since the call start, across days.
+std::uint32_t callSeconds();
 // Hundredths until the connect time first reaches the given number of
 // seconds; 0 when it already has.
 int hundredthsUntilCallSecond(int seconds);
+// HH:MM:SS; a call of a day or more shows its hours as such (25:00:05).
 std::string formatConnectTime();
 std::string formatTimeOfDay();
 std::string formatDate();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "files/work_file.h"
+
 namespace {
 
 CisAInput answer(bool done) {
@@ -16,12 +18,13 @@ int closeFile(CisAFiles& files, FileDevice& device) {
 
 CisAInput openWorkFile(CisAFiles& files, const CisAStep& step, FileDevice& device) {
     closeFile(files, device);
-    files.file = device.create(step.workFileName, false);
+    std::string workName = step.workFileName;
+    files.file = createWorkFile(device, workName);
     if (files.file < 0) return answer(false);
     const FileHandle existing = device.open(step.fileName, OpenMode::READ);
-    if (existing < 0) return answer(true);
+    if (existing < 0) return cisAAnswer(ANSWER_DONE, workName);
     device.close(existing);
-    return cisAAnswer(ANSWER_DONE_FILE_EXISTS);
+    return cisAAnswer(ANSWER_DONE_FILE_EXISTS, workName);
 }
 
 CisAInput closeWorkFile(CisAFiles& files, const CisAStep& step, FileDevice& device) {

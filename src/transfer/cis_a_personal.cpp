@@ -189,7 +189,11 @@ void downloadInput(Machine& machine, const CisAInput& input, CisAStep& step) {
     case Machine::OPENING_WORK_FILE:
         if (input.answer == ANSWER_FAILED) {
             failWith(machine, step, NO_WORK_FILE);
-        } else if (input.answer == ANSWER_DONE_FILE_EXISTS) {
+            return;
+        }
+        // The work name was taken: the file was made under a free one.
+        if (!input.data.empty()) machine.header.workFileName = input.data;
+        if (input.answer == ANSWER_DONE_FILE_EXISTS) {
             machine.phase = Machine::ASKING_OVERWRITE;
             needFile(step, CisANeed::ASK_OVERWRITE, header.hostFileName);
         } else {

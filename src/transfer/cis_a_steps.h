@@ -36,7 +36,7 @@ struct CisADoing {
 
 enum class CisANeed : std::uint8_t {
     INPUT,
-    OPEN_WORK_FILE,    // create workFileName; tell whether fileName exists
+    OPEN_WORK_FILE,    // create workFileName (or a free name like it, the answer's data); tell whether fileName exists
     ASK_OVERWRITE,     // fileName
     ASK_UPLOAD,        // fileName
     WRITE_DATA,        // data to the work file
@@ -95,7 +95,9 @@ struct CisAInput {
     CisAEvent event = CisAEvent::BYTE;
     std::uint8_t byte = 0;
     CisAAnswer answer = ANSWER_FAILED;
-    std::string data;  // READ_DATA: the bytes read (none at the end or on an error)
+    // READ_DATA: the bytes read (none at the end or on an error); OPEN_WORK_FILE:
+    // the name the work file was made under (none: the name asked for).
+    std::string data;
 };
 
 inline CisAInput cisAByte(std::uint8_t byte) {

@@ -70,7 +70,7 @@ void xmodemTransfer(XmodemDirection direction, TransferLine& line) {
         popCursor();
         return;
     }
-    const std::string workName = sending ? std::string() : workNameFor(name);
+    std::string workName = sending ? std::string() : workNameFor(name);
     const FileHandle file = sending ? openToSend(name) : createToReceive(name, workName);
     if (file < 0) {
         popCursor();

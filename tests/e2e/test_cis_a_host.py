@@ -67,7 +67,9 @@ class HostileHost(unittest.TestCase):
             self.assertEqual(sent, bytes([NAK]), "the header is refused")
             with open(os.path.join(lw.workdir, "LINKWELL.SYS"), "rb") as f:
                 self.assertEqual(f.read(), CONTROL.encode())
-            self.assertEqual(sorted(os.listdir(lw.workdir)), ["LINKWELL.SYS"])
+            # The call's log is open under its work name; the refused file's
+            # own work file, under another free name, is gone.
+            self.assertEqual(sorted(os.listdir(lw.workdir)), ["LINKWELL.$$$", "LINKWELL.SYS"])
 
 
 if __name__ == "__main__":

@@ -108,6 +108,27 @@ TEST_F(CallEndTest, TheClockMovesOnlyEveryThreeSecondsUnlessTheLineIsRedrawn) {
     EXPECT_EQ(rowNow(0).substr(48, 8), "00:00:07");
 }
 
+TEST_F(CallEndTest, TheClockGoesOnPastEighteenHoursAndADay) {
+    clock.setDate(1988, 3, 5);
+    clock.set(12, 0, 0);
+    markCallStart();
+    callState.online = true;
+    showCallStatus();
+    const struct {
+        int day, hour, minute, second;
+        const char* shown;
+    } steps[] = {
+        {6, 6, 11, 55, "18:11:55"}, {6, 6, 12, 16, "18:12:16"}, {6, 6, 12, 19, "18:12:19"},
+        {6, 12, 0, 0, "24:00:00"},  {7, 1, 0, 0, "37:00:00"},
+    };
+    for (const auto& step : steps) {
+        clock.setDate(1988, 3, step.day);
+        clock.set(step.hour, step.minute, step.second);
+        refreshCallClock(false);
+        EXPECT_EQ(rowNow(0).substr(48, 8), step.shown);
+    }
+}
+
 // The report's bytes, in the logfile once it has been written to.
 struct ReportCase {
     const char* name;

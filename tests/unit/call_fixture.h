@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -73,6 +74,14 @@ public:
         Step step;
         step.waits = waits;
         step.keys = keys;
+        steps.push_back(step);
+    }
+    // Runs `action` inside the first wait that shows the text (as a signal
+    // noticed there would).
+    void actWhenShown(std::string text, std::function<void()> action) {
+        Step step;
+        step.shownText = std::move(text);
+        step.action = std::move(action);
         steps.push_back(step);
     }
     void pressWhenShown(std::string text, std::initializer_list<KeyCode> keys) {
@@ -137,6 +146,7 @@ private:
         std::vector<KeyCode> keys;
         bool hangUp = false;
         std::string shownText;
+        std::function<void()> action;
     };
 
     class CallKeyboard : public KeyboardDevice {
@@ -181,7 +191,9 @@ private:
             if (!step.reply.empty()) receive(step.reply);
             keyboard.queue.insert(keyboard.queue.end(), step.keys.begin(), step.keys.end());
             if (step.hangUp) line.hangUp();
+            const std::function<void()> action = step.action;
             steps.pop_front();
+            if (action) action();
             stepTimes.push_back(now());
             waitsSinceStep = 0;
             fired = true;

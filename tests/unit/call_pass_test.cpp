@@ -29,16 +29,20 @@ protected:
         settings.phoneNumber.clear();
         files.files["LINKWELL.SYS"] = MENU;
     }
+    // CIS from the menu: dialed, logged on, welcomed.
+    void callUntilWelcome() {
+        pressWhenShown("Pick a service", {'C', 'I', 'S', KEY_ENTER});
+        remote("ATQ0V1\r", "OK\r\n");
+        remote("ATE1\r", "OK\r\n");
+        remote("ATDT5551234\r", "CONNECT 2400\r\n");
+        remote("\x03", "\r\nUser ID: ");
+        remote("70000,1\r", "\r\nPassword: ");
+        remote("SECRET\r", "\r\nWelcome to CompuServe\r\n");
+    }
 };
 
 TEST_F(CallPassTest, ACallToCompuServeFromTheMenuToTheReport) {
-    pressWhenShown("Pick a service", {'C', 'I', 'S', KEY_ENTER});
-    remote("ATQ0V1\r", "OK\r\n");
-    remote("ATE1\r", "OK\r\n");
-    remote("ATDT5551234\r", "CONNECT 2400\r\n");
-    remote("\x03", "\r\nUser ID: ");
-    remote("70000,1\r", "\r\nPassword: ");
-    remote("SECRET\r", "\r\nWelcome to CompuServe\r\n");
+    callUntilWelcome();
     pressWhenShown("Welcome to CompuServe", {KEY_F10});
     remote("+++", "OK\r\n");
     remote("ATH\r", "OK\r\n");
@@ -74,6 +78,50 @@ TEST_F(CallPassTest, F8AtTheMenuReturnsToTheCallWithoutDialing) {
     EXPECT_EQ(line.sent(), "\x11+++ATH\r") << "XON first; no modem check, no dialing";
     const std::string& log = files.files["LINKWELL.LOG"];
     EXPECT_EQ(log.rfind("FIRST PART\r\nwhere were we?\r\n\r\n\r\nEnd of call to CompuServe: ", 0), 0u) << log;
+}
+
+// A signal noticed in a wait ends the program there; the test leaves the
+// pass the same way.
+struct ProgramEnded {};
+void endBySignal() {
+    endProgramOnSignal();
+    throw ProgramEnded{};
+}
+
+TEST_F(CallPassTest, ASignalEndsTheCallAsF10WouldWithoutTheQuestion) {
+    files.files["LINKWELL.LOG"] = "old log";
+    callUntilWelcome();
+    actWhenShown("Welcome to CompuServe", endBySignal);
+    remote("+++", "OK\r\n");
+    remote("ATH\r", "OK\r\n");
+
+    EXPECT_THROW(runPass(), ProgramEnded);
+
+    EXPECT_TRUE(scriptDone());
+    EXPECT_FALSE(shown("Restart Linkwell"));
+    EXPECT_EQ(line.closes, std::vector<bool>{false}) << "DTR dropped";
+    const std::string& log = files.files["LINKWELL.LOG"];
+    EXPECT_NE(log.find("Welcome to CompuServe\r\n\r\n\r\nConnect time: 00:0"), std::string::npos) << log;
+    EXPECT_EQ(files.files["LINKWELL.SAV"], "old log");
+    EXPECT_EQ(files.files.count("LINKWELL.$$$"), 0u);
+    EXPECT_EQ(leavingLine(), "Leaving Linkwell.  Session saved in logfile LINKWELL.LOG");
+}
+
+TEST_F(CallPassTest, ASignalAtTheRestartQuestionOnlyClosesTheLog) {
+    callUntilWelcome();
+    pressWhenShown("Welcome to CompuServe", {KEY_F10});
+    remote("+++", "OK\r\n");
+    remote("ATH\r", "OK\r\n");
+    actWhenShown("Restart Linkwell", endBySignal);
+
+    EXPECT_THROW(runPass(), ProgramEnded);
+
+    EXPECT_TRUE(scriptDone());
+    EXPECT_EQ(count(line.sent(), "ATH"), 1);
+    const std::string& log = files.files["LINKWELL.LOG"];
+    EXPECT_EQ(count(log, "Connect time: "), 1) << log;
+    EXPECT_EQ(files.files.count("LINKWELL.$$$"), 0u);
+    EXPECT_FALSE(callState.running);
 }
 
 }  // namespace

@@ -35,6 +35,24 @@ std::vector<std::string> list(std::initializer_list<const char*> texts) {
     return {texts.begin(), texts.end()};
 }
 
+// The work name is taken (another download's, or the live log's): the
+// download goes through a free one, and the file there is left alone.
+TEST(CisATransfer, ADownloadNeverWritesIntoAnotherWorkFile) {
+    for (const char* name : {"DATA.TXT", "LINKWELL.TXT"}) {
+        SCOPED_TRACE(name);
+        CisAPump pump;
+        const std::string workName = std::string(name).substr(0, std::string(name).find('.')) + ".$$$";
+        pump.pc.files.files[workName] = "someone else's";
+        pump.host.files.files[name] = "payload";
+        pump.startHostFile(name, name);
+        pump.run();
+        EXPECT_EQ(pump.pc.results, std::vector<int>{0});
+        EXPECT_EQ(pump.pc.files.files[name], "payload");
+        EXPECT_EQ(pump.pc.files.files[workName], "someone else's");
+        EXPECT_EQ(pump.pc.files.files.size(), 2u) << "no work file is left";
+    }
+}
+
 TEST(CisATransfer, AManyPacketDownloadArrivesByteForByte) {
     CisAPump pump;
     const std::string content = everyByte(1500);  // 12 data packets: the sequence goes round
@@ -127,7 +145,10 @@ TEST(CisATransfer, F10DuringADownloadCancelsItAndKeepsTheOldFile) {
     pump.pc.files.files["BIG.BIN"] = "the old copy";
     pump.host.files.files["BIG.BIN"] = everyByte(1000);
     pump.startHostFile("BIG.BIN", "BIG.BIN");
-    pump.run([&] { return pump.pc.files.files["BIG.$$$"].size() >= 256; });
+    pump.run([&] {
+        const auto work = pump.pc.files.files.find("BIG.$$$");
+        return work != pump.pc.files.files.end() && work->second.size() >= 256;
+    });
     pump.pc.f10Pending = true;
     pump.run();
 

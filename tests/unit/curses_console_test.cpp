@@ -559,6 +559,9 @@ TEST(CursesConsoleTest, FatalSignalGivesTheTerminalBack) {
             tcgetattr(pty.slave, &during);
             if ((during.c_lflag & ICANON) != 0) _exit(97);  // curses did not take the terminal
             raise(sig);
+            // HUP, INT, QUIT and TERM are only noted; without a handler for
+            // them the next wait lets the signal end the program.
+            console.waitForActivity(-1);
             _exit(96);
         }
         int status = 0;
@@ -569,6 +572,32 @@ TEST(CursesConsoleTest, FatalSignalGivesTheTerminalBack) {
         ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
         EXPECT_NE(after.c_lflag & ICANON, 0u);
         EXPECT_NE(after.c_lflag & ECHO, 0u);
+    }
+}
+
+// The call-ending signals reach their handler from the next wait; from then
+// on every key read is Esc.
+TEST(CursesConsoleTest, CallEndingSignalsGoToTheirHandlerFromTheNextWait) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(sig));
+        Pty pty(80, 25);
+        const pid_t child = fork();
+        if (child == 0) {
+            signal(sig, SIG_DFL);
+            static CursesConsole console(pty.slave, pty.slave);
+            if (console.start("xterm", true) != ConsoleStart::STARTED) _exit(98);
+            console.setEndingSignalHandler([](int number) {
+                const bool answersEsc = console.keyWaiting() && console.takeKey() == 0x1B && console.takeKey() == 0x1B;
+                _exit(answersEsc ? 100 + number : 95);
+            });
+            raise(sig);
+            console.waitForActivity(-1);
+            _exit(96);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 100 + sig);
     }
 }
 

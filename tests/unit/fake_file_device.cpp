@@ -20,6 +20,16 @@ FileHandle FakeFileDevice::create(std::string_view name, bool ownerOnly) {
     return nextHandle_++;
 }
 
+FileHandle FakeFileDevice::createNew(std::string_view name) {
+    if (files.count(std::string(name)))
+        return NAME_TAKEN;
+    return create(name, false);
+}
+
+bool FakeFileDevice::inUse(std::string_view name) {
+    return std::any_of(handles_.begin(), handles_.end(), [&](const auto& open) { return open.second.name == name; });
+}
+
 FileHandle FakeFileDevice::append(std::string_view name) {
     if (refused.count(std::string(name)))
         return NO_FILE;

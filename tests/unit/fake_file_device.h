@@ -12,6 +12,7 @@
 //     files.refused.insert("X.LOG");   // X.LOG cannot be created, appended to or renamed to
 //     files.unreadable.insert("X.BIN"); // X.BIN is there but does not open
 //     files.readFails = true;          // reads report an error
+//     files.inUse("X.$$$")             // a handle is open on X.$$$
 //     files.writeCalls                 // how many writes reached the device
 //     files.readCalls                  // how many reads the code under test made
 //     files.duringWrite = [] { ... };  // runs inside each write, as a device's question to the user would
@@ -46,6 +47,8 @@ public:
 
     FileHandle open(std::string_view name, OpenMode mode) override;
     FileHandle create(std::string_view name, bool ownerOnly) override;
+    FileHandle createNew(std::string_view name) override;
+    bool inUse(std::string_view name) override;
     FileHandle append(std::string_view name) override;
     long read(FileHandle file, void* buffer, long count) override;
     long write(FileHandle file, const void* buffer, long count) override;

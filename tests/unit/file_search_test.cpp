@@ -299,7 +299,8 @@ TEST_F(FileSearchTest, AFileThatCannotBeReadIsSaidToBeUnreadable) {
 TEST_F(FileSearchTest, CreateToReceiveAsksBeforeAFileIsToBeReplaced) {
     files.files["OLD.BIN"] = "keep me";
     keys.script({'n'});
-    EXPECT_EQ(createToReceive("OLD.BIN", "OLD.$$$"), NO_FILE);
+    std::string workName = "OLD.$$$";
+    EXPECT_EQ(createToReceive("OLD.BIN", workName), NO_FILE);
     EXPECT_TRUE(files.created.empty());
     ASSERT_FALSE(keys.seen.empty());
     EXPECT_NE(keys.seen[0].text(3).find("OLD.BIN already exists.  Overwrite?"), std::string::npos)
@@ -307,14 +308,15 @@ TEST_F(FileSearchTest, CreateToReceiveAsksBeforeAFileIsToBeReplaced) {
 
     // The old file stays until the caller puts the received one in its place.
     keys.script({'y'});
-    FileHandle handle = createToReceive("OLD.BIN", "OLD.$$$");
+    FileHandle handle = createToReceive("OLD.BIN", workName);
     EXPECT_EQ(files.nameOf(handle), "OLD.$$$");
     EXPECT_EQ(files.files["OLD.BIN"], "keep me");
     EXPECT_EQ(files.openCount(), 1);  // the probe was closed again
 }
 
 TEST_F(FileSearchTest, CreateToReceiveMakesANewFileWithoutAsking) {
-    FileHandle handle = createToReceive("NEW.BIN", "NEW.$$$");
+    std::string workName = "NEW.$$$";
+    FileHandle handle = createToReceive("NEW.BIN", workName);
     EXPECT_EQ(files.nameOf(handle), "NEW.$$$");
     EXPECT_EQ(files.created, (Names{"NEW.$$$"}));
     EXPECT_TRUE(keys.seen.empty());
@@ -323,7 +325,8 @@ TEST_F(FileSearchTest, CreateToReceiveMakesANewFileWithoutAsking) {
 TEST_F(FileSearchTest, CreateToReceiveReportsAFileThatCannotBeCreated) {
     files.createFails = true;
     keys.script({KEY_ESC});
-    EXPECT_EQ(createToReceive("NEW.BIN", "NEW.$$$"), NO_FILE);
+    std::string workName = "NEW.$$$";
+    EXPECT_EQ(createToReceive("NEW.BIN", workName), NO_FILE);
     ASSERT_EQ(keys.seen.size(), 1u);
     EXPECT_NE(keys.seen[0].text(3).find("       Unable to create file NEW.BIN"), std::string::npos)
         << keys.seen[0].text(3);

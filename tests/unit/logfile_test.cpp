@@ -97,6 +97,38 @@ TEST_F(CaptureTest, AFailedRenameLeavesTheLogUnderItsWorkName) {
     EXPECT_EQ(files.files, (Files{{"LINKWELL.$$$", "new"}, {"LINKWELL.SAV", "old"}}));
 }
 
+// A work log nobody writes was left by a killed program: it is kept under a
+// free name, and the user told once. One another program writes stays where
+// it is, and this call's log takes a free name.
+TEST_F(CaptureTest, AWorkLogLeftBehindIsKeptAndNeverWrittenOver) {
+    files.files = {{"LINKWELL.$$$", "killed call"}, {"LINKWELL.$01", "older killed call"}};
+    user.press({KEY_ESC});
+    for (const char* logged : {"first", "second"}) {
+        openLogFile();
+        EXPECT_EQ(settings.logTempName.str(), "LINKWELL.$$$");
+        EXPECT_EQ(user.wasShown("    Log of an unfinished call kept as LINKWELL.$02"), logged == std::string("first"));
+        user.shownRows.clear();
+        callState.loggingOn = true;
+        captureText(logged);
+        closeLogFile();
+    }
+    EXPECT_EQ(files.files, (Files{{"LINKWELL.LOG", "second"},
+                                  {"LINKWELL.SAV", "first"},
+                                  {"LINKWELL.$01", "older killed call"},
+                                  {"LINKWELL.$02", "killed call"}}));
+
+    const FileHandle otherProgram = files.create("LINKWELL.$$$", false);
+    openLogFile();
+    EXPECT_EQ(settings.logTempName.str(), "LINKWELL.$03");
+    callState.loggingOn = true;
+    captureText("third");
+    closeLogFile();
+    files.close(otherProgram);
+    EXPECT_EQ(files.files["LINKWELL.LOG"], "third");
+    EXPECT_EQ(files.files.count("LINKWELL.$$$"), 1u);
+    EXPECT_EQ(files.files.count("LINKWELL.$03"), 0u);
+}
+
 TEST_F(CaptureTest, ALogThatCannotBeCreatedStopsTheCall) {
     settings.printerEnabled = true;
     files.createFails = true;

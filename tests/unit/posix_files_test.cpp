@@ -23,6 +23,7 @@
 #include "host/dos_names.h"
 #include "platform/critical_error.h"
 #include "files/file_search.h"
+#include "files/work_file.h"
 #include "witness_keyboard.h"
 
 namespace fs = std::filesystem;
@@ -192,18 +193,62 @@ TEST_F(PosixFilesTest, OwnerOnlyFilesAreMadeNewAndReadableByTheirOwnerAlone) {
     EXPECT_FALSE(fs::exists(root / "stolen.txt"));
 }
 
+// Work files are made new, never over a file or through a link; a taken name
+// gives the next free one; a work file is in use while it is open.
+TEST_F(PosixFilesTest, WorkFilesAreMadeNewUnderAFreeName) {
+    PosixFiles files("");
+    writeFile(root / "data.$$$", "half of DATA.CSV");
+    fs::create_symlink(root / "target.txt", root / "LINKWELL.$$$");
+    writeFile(root / "target.txt", "not ours");
+    struct Case {
+        std::string wanted;
+        std::string made;
+    } cases[] = {
+        {"DATA.$$$", "DATA.$01"}, {"DATA.$$$", "DATA.$02"}, {"LINKWELL.$$$", "LINKWELL.$01"},
+        {"FRESH.$$$", "FRESH.$$$"}, {"SUB\\NOEXT", "SUB\\NOEXT"}, {"SUB\\NOEXT", "SUB\\NOEXT.$01"},
+    };
+    std::vector<FileHandle> open;
+    for (const Case& c : cases) {
+        std::string name = c.wanted;
+        const FileHandle file = createWorkFile(files, name);
+        ASSERT_GE(file, 0) << c.wanted;
+        EXPECT_EQ(name, c.made);
+        EXPECT_EQ(files.write(file, "new", 3), 3);
+        EXPECT_TRUE(files.inUse(name)) << name;
+        open.push_back(file);
+    }
+    EXPECT_EQ(readFile(root / "data.$$$"), "half of DATA.CSV");
+    EXPECT_EQ(readFile(root / "target.txt"), "not ours");
+    EXPECT_EQ(readFile(root / "DATA.$01"), "new");
+    EXPECT_FALSE(files.inUse("DATA.$$$")) << "a file left behind";
+    EXPECT_FALSE(files.inUse("LINKWELL.$$$")) << "a link";
+    for (FileHandle file : open) files.close(file);
+    EXPECT_FALSE(files.inUse("DATA.$01")) << "closed";
+
+    std::string kept;
+    ASSERT_TRUE(moveToFreeWorkName(files, "DATA.$$$", kept));
+    EXPECT_EQ(kept, "DATA.$03");
+    EXPECT_EQ(readFile(root / "DATA.$03"), "half of DATA.CSV");
+}
+
 // Pipes and devices would block the program or feed it without end.
 TEST_F(PosixFilesTest, OnlyOrdinaryFilesOpen) {
     ASSERT_EQ(::mkfifo((root / "PIPE.SYS").c_str(), 0600), 0);
     fs::create_directories(root / "DIR.SYS");
+    // A reader on the pipe, so that a wrong open for writing returns at once
+    // instead of waiting for one.
+    const int pipeReader = ::open((root / "PIPE.SYS").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(pipeReader, 0);
     PosixFiles files("");
     for (const std::string& name : Names{"PIPE.SYS", "pipe.sys", "DIR.SYS", "/DEV/ZERO", "/dev/null", "/dev/tty"}) {
+        EXPECT_EQ(files.append(name), NO_FILE) << name;
         EXPECT_EQ(files.open(name, OpenMode::READ), NO_FILE) << name;
         EXPECT_EQ(files.open(name, OpenMode::WRITE), NO_FILE) << name;
         EXPECT_EQ(files.open(name, OpenMode::READ_WRITE), NO_FILE) << name;
         EXPECT_EQ(files.create(name, false), NO_FILE) << name;
         EXPECT_EQ(files.create(name, true), NO_FILE) << name;
     }
+    ::close(pipeReader);
     EXPECT_TRUE(fs::is_fifo(root / "PIPE.SYS"));
     EXPECT_TRUE(keys.seen.empty()) << "no device band";
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,23 @@ TEST_F(PrintCommandTest, ACommandThatHasEndedIsAFailedWriteAndNoSignal) {
     sigpending(&pending);
     EXPECT_FALSE(sigismember(&pending, SIGPIPE));
     printer.close();
+}
+
+// A command that never reads its input: a write that the printer takes
+// nothing of for a while ends short instead of waiting for the command, and
+// ending the printout does not wait for it either (it ends on its own).
+TEST_F(PrintCommandTest, ACommandThatReadsNothingNeverHoldsTheProgram) {
+    command("sleep 30");
+    PrintCommand printer;
+    ASSERT_TRUE(printer.open());
+    const std::string page(1 << 20, 'x');
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_LT(printer.write(page), static_cast<long>(page.size()));
+    const auto written = std::chrono::steady_clock::now();
+    printer.close();
+    const auto closed = std::chrono::steady_clock::now();
+    EXPECT_LT(written - start, std::chrono::seconds(15)) << "the write waited for the command";
+    EXPECT_LT(closed - written, std::chrono::seconds(10)) << "the close waited for the command";
 }
 
 }  // namespace

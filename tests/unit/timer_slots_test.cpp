@@ -142,7 +142,7 @@ TEST_F(TimerSlotsTest, ConnectTimeBorrowsAndWrapsAtMidnight) {
         Time start;
         Time now;
         const char* text;
-        std::uint16_t seconds;
+        std::uint32_t seconds;
     } cases[] = {
         {{23, 59, 30, 0}, {0, 0, 30, 0}, "00:01:00", 60},
         {{9, 0, 0, 0}, {9, 12, 30, 0}, "00:12:30", 750},
@@ -151,11 +151,37 @@ TEST_F(TimerSlotsTest, ConnectTimeBorrowsAndWrapsAtMidnight) {
         {{14, 0, 0, 0}, {14, 0, 0, 99}, "00:00:00", 0},
         // Minutes equal, seconds not yet reached: the minute borrows from the hour.
         {{12, 5, 30, 0}, {14, 5, 9, 0}, "01:59:39", 7179},
-        {{8, 40, 0, 0}, {8, 39, 59, 0}, "23:59:59", 20863},
+        // A clock set back a second under the call.
+        {{8, 40, 0, 0}, {8, 39, 59, 0}, "23:59:59", 86399},
     };
     for (const Case& c : cases) {
         at(c.start);
         markCallStart();
+        at(c.now);
+        EXPECT_EQ(formatConnectTime(), c.text);
+        EXPECT_EQ(callSeconds(), c.seconds) << c.text;
+    }
+}
+
+TEST_F(TimerSlotsTest, ConnectTimeKeepsCountingAcrossDaysAndPastTwentyFourHours) {
+    struct Case {
+        int month, day;
+        Time now;
+        const char* text;
+        std::uint32_t seconds;
+    } cases[] = {
+        {3, 6, {11, 0, 0, 0}, "23:00:00", 82800},
+        {3, 6, {13, 0, 5, 0}, "25:00:05", 90005},
+        {3, 6, {6, 12, 16, 0}, "18:12:16", 65536},
+        {3, 6, {6, 12, 17, 0}, "18:12:17", 65537},
+        {3, 17, {12, 0, 0, 0}, "288:00:00", 1036800},
+        {4, 1, {12, 0, 1, 0}, "648:00:01", 2332801},
+    };
+    for (const Case& c : cases) {
+        clock.setDate(1988, 3, 5);
+        at({12, 0, 0, 0});
+        markCallStart();
+        clock.setDate(1988, c.month, c.day);
         at(c.now);
         EXPECT_EQ(formatConnectTime(), c.text);
         EXPECT_EQ(callSeconds(), c.seconds) << c.text;

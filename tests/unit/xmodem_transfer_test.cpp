@@ -10,6 +10,8 @@
 
 #include "program_test.h"
 
+#include "capture/capture.h"
+#include "capture/logfile.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "records/session_settings.h"
@@ -157,6 +159,43 @@ TEST_F(XmodemTransferTest, ReceivedFileTakesItsNameWhenTheTransferCompletes) {
     EXPECT_TRUE(remote.showed("Re-sends 0"));
     EXPECT_TRUE(user.wasShown("Transfer completed"));
     EXPECT_NE(user.rowNow(24).find("XM Rec"), std::string::npos);  // the online keys are back
+}
+
+// A received file whose work name is the live log's (LINKWELL.TXT) or an
+// unrelated file's (DATA.TXT beside DATA.$$$) is written under a free name.
+TEST_F(XmodemTransferTest, AReceiveNeverWritesIntoAnotherWorkFile) {
+    struct Case {
+        const char* typed;
+        const char* received;
+        bool duringALog;
+    } cases[] = {
+        {"linkwell.txt\r", "LINKWELL.TXT", true},
+        {"data.txt\r", "DATA.TXT", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.received);
+        files.files.clear();
+        resetLogfile();
+        files.files["DATA.$$$"] = "half of DATA.CSV";
+        if (c.duringALog) {
+            openLogFile();
+            callState.loggingOn = true;
+            captureText("before ");
+            flushLog();
+        }
+        remoteSends({"received"});
+        user.press(c.typed);
+        xmodemTransfer(XmodemDirection::RECEIVE, remote);
+        EXPECT_TRUE(user.wasShown("Transfer completed"));
+        if (c.duringALog) {
+            captureText("after");
+            closeLogFile();
+            EXPECT_EQ(files.files["LINKWELL.LOG"], "before after");
+        }
+        EXPECT_EQ(files.files[c.received], "received" + std::string(120, '\x1a'));
+        EXPECT_EQ(files.files["DATA.$$$"], "half of DATA.CSV");
+        EXPECT_EQ(files.files.size(), c.duringALog ? 3u : 2u) << "no work file is left";
+    }
 }
 
 TEST_F(XmodemTransferTest, CancelledReceiveLeavesTheOldFileAndNoWorkFile) {
