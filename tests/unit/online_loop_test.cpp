@@ -292,6 +292,36 @@ TEST_F(OnlineLoopTest, EnterWithHalfDuplexAndLineFeeds) {
     }
 }
 
+// A typed tab goes out as the blanks from the column it was typed at in half
+// duplex, where the echo then moves the cursor to the next tab stop.
+TEST_F(OnlineLoopTest, TypedTab) {
+    struct Case {
+        const char* name;
+        ServiceType service;
+        bool halfDuplex;
+        std::string typed;  // then a tab
+        std::string sent;
+        int column;  // the cursor after the keys
+    } cases[] = {
+        {"half duplex from column 3 sends five blanks", ServiceType::CIS, true, "abc", "abc     ", 8},
+        {"half duplex from a tab stop sends eight", ServiceType::CIS, true, "abcdefgh", "abcdefgh        ", 16},
+        {"full duplex sends the tab", ServiceType::CIS, false, "abc", "abc\t", 0},
+        {"RCA in full duplex sends a blank", ServiceType::RCA, false, "abc", "abc ", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        settings.service = c.service;
+        settings.halfDuplex = c.halfDuplex;
+        std::vector<std::uint8_t> typed(c.typed.begin(), c.typed.end());
+        typed.push_back('\t');
+        run(typed);
+        EXPECT_EQ(sent(), c.sent);
+        EXPECT_EQ(screen.column, c.column);
+    }
+}
+
 TEST_F(OnlineLoopTest, ReceivedBytes) {
     struct Case {
         const char* name;
