@@ -98,6 +98,30 @@ TEST_F(PromptScreenTest, NoticeShowsTextWaitsForEscAndPutsTheScreenBack) {
     expectScreenRestored();
 }
 
+TEST_F(PromptScreenTest, ANoticeTooWideForItsTextPartWrapsAtAWordAndKeepsTheEscapeLabel) {
+    const std::string text = " No serial port, or wrong port name in control file (use COM1 or COM2): COM1";
+    std::string shownRow2, shownRow3, shownRow4;
+    duringWait = [&] {
+        shownRow2 = row(2);
+        shownRow3 = row(3);
+        shownRow4 = row(4);
+        script({KEY_ESC});
+    };
+
+    showNoticeWithDetail(text, "/dev/ttyS9: no such device");
+
+    EXPECT_EQ(shownRow2.substr(70, 7), "\xB3 Press");
+    EXPECT_EQ(shownRow3.substr(70, 8), "\xB3 Escape");
+    const std::string first = shownRow2.substr(2, 68);
+    const std::string second = shownRow3.substr(2, 68);
+    EXPECT_EQ(first.substr(0, first.find_last_not_of(' ') + 1) + " " + second.substr(0, second.find_last_not_of(' ') + 1),
+              text)
+        << "every word, the first row broken at a blank";
+    EXPECT_EQ(shownRow4.substr(2, 27), "/dev/ttyS9: no such device ");
+    expectAllKeysUsed();
+    expectScreenRestored();
+}
+
 TEST_F(PromptScreenTest, NoticeOnlineRedrawsTheOnlineKeyBar) {
     callState.online = true;
     script({KEY_ESC});
