@@ -22,10 +22,10 @@ KeyCode upperCase(KeyCode key) {
     return static_cast<KeyCode>(upperAscii(static_cast<char>(key)));
 }
 
-// A notice's text that would run past the divider into the Escape label
-// breaks at its last blank that keeps the first part left of the divider:
-// the index of that blank, or npos when the text fits (or is centred, or has
-// no such blank).
+// A notice's text may run up to the divider, never past it into the Escape
+// label's part; a longer one breaks at its last blank that keeps the first
+// part within: the index of that blank, or npos when the text fits (or is
+// centred, or has no such blank).
 std::size_t noticeBreak(std::string_view text) {
     int column = MESSAGE_TEXT_COLUMN;
     std::size_t blank = std::string_view::npos;
@@ -34,8 +34,8 @@ std::size_t noticeBreak(std::string_view text) {
         if (byte == CENTRE) return std::string_view::npos;
         if (byte == HIGHLIGHT) continue;
         if (byte == ' ') blank = i;
-        column = byte == '\t' ? column + TAB_WIDTH - column % TAB_WIDTH : column + 1;
         if (column > DIVIDER_COLUMN) return blank;
+        column = byte == '\t' ? column + TAB_WIDTH - column % TAB_WIDTH : column + 1;
     }
     return std::string_view::npos;
 }
