@@ -30,6 +30,7 @@
 #include "console/video_device.h"
 #include "console/windows.h"
 #include "files/file_device.h"
+#include "bench_console.h"
 #include "host/curses_console.h"
 #include "host/posix_files.h"
 #include "host/system_clock.h"
@@ -40,33 +41,6 @@ namespace {
 
 constexpr int RUNS = 5;
 constexpr const char* FILE_NAME = "PLAIN.TXT";
-
-// The console, with its keyboard looks and frames counted.
-class CountedConsole : public VideoDevice, public KeyboardDevice {
-public:
-    explicit CountedConsole(CursesConsole& console) : console_(console) {}
-    bool hasColour() const override { return console_.hasColour(); }
-    void present(const Cell* cells, int row, int column) override {
-        ++presents;
-        console_.present(cells, row, column);
-    }
-    bool keyWaiting() override {
-        ++looks;
-        return console_.keyWaiting();
-    }
-    std::uint8_t takeKey() override { return console_.takeKey(); }
-    void waitForActivity(int hundredths) override {
-        ++sleeps;
-        console_.waitForActivity(hundredths);
-    }
-    void waitForLine(int hundredths) override { console_.waitForLine(hundredths); }
-    long presents = 0;
-    long looks = 0;
-    long sleeps = 0;
-
-private:
-    CursesConsole& console_;
-};
 
 // Lines of 20 to 78 characters of words, ended by CR LF, as a log holds them.
 std::string plainText(int lines) {
@@ -195,13 +169,7 @@ int main(int argc, char** argv) {
                     *std::max_element(cpuRates.begin(), cpuRates.end()));
     }
 
-    cursesConsole.stop();
-    setKeyboardDevice(nullptr);
-    setVideoDevice(nullptr);
-    close(consoleSlave);
-    close(consoleMaster);
-    kill(drain, SIGTERM);
-    waitpid(drain, nullptr, 0);
+    stopBenchConsole(cursesConsole, consoleMaster, consoleSlave, drain);
     std::remove(FILE_NAME);
     rmdir(directory);
     return 0;

@@ -82,6 +82,14 @@ protected:
         moveCursor(TEXT_ROW, 0);
     }
 
+    // A case of a table starts on a call of its own.
+    void freshCall(ServiceType service, bool halfDuplex) {
+        TearDown();
+        SetUp();
+        settings.service = service;
+        settings.halfDuplex = halfDuplex;
+    }
+
     // The remote sends; returns once the line's reader has stored it all.
     void receive(const std::string& bytes) {
         line->deliver(bytes);
@@ -156,10 +164,7 @@ TEST_F(OnlineLoopTest, FunctionKeysOfBothSets) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        settings.service = c.service;
-        settings.halfDuplex = c.halfDuplex;
+        freshCall(c.service, c.halfDuplex);
         run(c.keys);
         EXPECT_EQ(sent(), c.sent);
         EXPECT_EQ(callState.loggingOn, c.loggingOn);
@@ -279,10 +284,7 @@ TEST_F(OnlineLoopTest, EnterWithHalfDuplexAndLineFeeds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        settings.service = c.service;
-        settings.halfDuplex = c.halfDuplex;
+        freshCall(c.service, c.halfDuplex);
         settings.addLineFeed = c.addLineFeed;
         run({'a', 'b', KEY_ENTER});
         EXPECT_EQ(sent(), c.sent);
@@ -310,10 +312,7 @@ TEST_F(OnlineLoopTest, TypedTab) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        settings.service = c.service;
-        settings.halfDuplex = c.halfDuplex;
+        freshCall(c.service, c.halfDuplex);
         std::vector<std::uint8_t> typed(c.typed.begin(), c.typed.end());
         typed.push_back('\t');
         run(typed);
