@@ -21,7 +21,8 @@ constexpr int REPORT_LEAD_ROWS = 2;
 // opens the message window over the top rows: after a short call the
 // report's text starts below it, so that it stays in sight.
 void keepReportBelowMessageWindow() {
-    if (screen.row + REPORT_LEAD_ROWS <= MESSAGE_BOTTOM) setPosition(MESSAGE_BOTTOM + 1 - REPORT_LEAD_ROWS, screen.column);
+    if (screen.row + REPORT_LEAD_ROWS <= MESSAGE_BOTTOM)
+        setPosition(MESSAGE_BOTTOM + 1 - REPORT_LEAD_ROWS, screen.column);
 }
 
 }  // namespace

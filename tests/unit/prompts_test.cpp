@@ -112,10 +112,11 @@ TEST_F(PromptScreenTest, ANoticeTooWideForItsTextPartWrapsAtAWordAndKeepsTheEsca
 
     EXPECT_EQ(shownRow2.substr(70, 7), "\xB3 Press");
     EXPECT_EQ(shownRow3.substr(70, 8), "\xB3 Escape");
-    const std::string first = shownRow2.substr(2, 68);
-    const std::string second = shownRow3.substr(2, 68);
-    EXPECT_EQ(first.substr(0, first.find_last_not_of(' ') + 1) + " " + second.substr(0, second.find_last_not_of(' ') + 1),
-              text)
+    auto textPart = [](const std::string& shown) {
+        const std::string part = shown.substr(2, 68);
+        return part.substr(0, part.find_last_not_of(' ') + 1);
+    };
+    EXPECT_EQ(textPart(shownRow2) + " " + textPart(shownRow3), text)
         << "every word, the first row broken at a blank";
     EXPECT_EQ(shownRow4.substr(2, 27), "/dev/ttyS9: no such device ");
     expectAllKeysUsed();
