@@ -41,7 +41,8 @@ std::size_t noticeBreak(std::string_view text) {
 }
 
 // The text on the notice's text row, or, when it must break, on the row above
-// it too; highlighting carries over the break.
+// it too; the second row lines up under the first word, and highlighting
+// carries over the break.
 void printNoticeText(std::string_view text) {
     const std::size_t blank = noticeBreak(text);
     if (blank == std::string_view::npos) {
@@ -50,10 +51,11 @@ void printNoticeText(std::string_view text) {
     }
     const std::string_view first = text.substr(0, blank);
     printAt(MESSAGE_TEXT_ROW - 1, MESSAGE_TEXT_COLUMN, first);
+    const int indent = static_cast<int>(std::min(first.find_first_not_of(' '), first.size()));
     std::string rest;
     if (std::count(first.begin(), first.end(), HIGHLIGHT) % 2 != 0) rest.push_back(HIGHLIGHT);
     rest += text.substr(blank + 1);
-    printAt(MESSAGE_TEXT_ROW, MESSAGE_TEXT_COLUMN, rest);
+    printAt(MESSAGE_TEXT_ROW, MESSAGE_TEXT_COLUMN + indent, rest);
 }
 
 }  // namespace

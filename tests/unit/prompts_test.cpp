@@ -116,7 +116,8 @@ TEST_F(PromptScreenTest, ANoticeTooWideForItsTextPartWrapsAtAWordAndKeepsTheEsca
         const std::string part = shown.substr(2, 68);
         return part.substr(0, part.find_last_not_of(' ') + 1);
     };
-    EXPECT_EQ(textPart(shownRow2) + " " + textPart(shownRow3), text)
+    EXPECT_EQ(textPart(shownRow3).substr(0, 2), " C") << "under the first word, as the text starts with a blank";
+    EXPECT_EQ(textPart(shownRow2) + textPart(shownRow3), text)
         << "every word, the first row broken at a blank";
     EXPECT_EQ(shownRow4.substr(2, 27), "/dev/ttyS9: no such device ");
     expectAllKeysUsed();
