@@ -30,6 +30,7 @@
 #include "console/screen.h"
 #include "console/video_device.h"
 #include "console/windows.h"
+#include "bench_console.h"
 #include "host/curses_console.h"
 #include "host/system_clock.h"
 #include "host/termios_line.h"
@@ -42,27 +43,6 @@ namespace {
 
 constexpr int IDLE_SECONDS = 10;
 constexpr const char* F10_SEQUENCE = "\x1b[21~";  // xterm
-
-// The console, with its sleeps and keyboard looks counted.
-class CountedKeyboard : public KeyboardDevice {
-public:
-    explicit CountedKeyboard(CursesConsole& console) : console_(console) {}
-    bool keyWaiting() override {
-        ++looks;
-        return console_.keyWaiting();
-    }
-    std::uint8_t takeKey() override { return console_.takeKey(); }
-    void waitForActivity(int hundredths) override {
-        ++sleeps;
-        console_.waitForActivity(hundredths);
-    }
-    void waitForLine(int hundredths) override { console_.waitForLine(hundredths); }
-    long looks = 0;
-    long sleeps = 0;
-
-private:
-    CursesConsole& console_;
-};
 
 struct Usage {
     double cpuMs;        // the whole process
@@ -117,7 +97,7 @@ std::thread pressF10After(int consoleMaster, std::chrono::milliseconds wait) {
     });
 }
 
-void idleSession(int consoleMaster, CountedKeyboard& keys, bool fullScreen) {
+void idleSession(int consoleMaster, CountedConsole& keys, bool fullScreen) {
     goOnline(fullScreen);
     idleWait(0);  // the online screen goes to the terminal before the measurement
     keys.sleeps = 0;
@@ -135,7 +115,7 @@ void idleSession(int consoleMaster, CountedKeyboard& keys, bool fullScreen) {
                 (after.switches - before.switches) / seconds);
 }
 
-void flood(int lineMaster, int consoleMaster, CountedKeyboard& keys) {
+void flood(int lineMaster, int consoleMaster, CountedConsole& keys) {
     constexpr std::size_t TOTAL = 4u << 20;
     goOnline(false);
     keys.looks = 0;
@@ -197,7 +177,7 @@ int main() {
         return 1;
     }
     console = &cursesConsole;
-    CountedKeyboard keys(cursesConsole);
+    CountedConsole keys(cursesConsole);
     setVideoDevice(&cursesConsole);
     setKeyboardDevice(&keys);
     setKeyHooks(keyWaiting, delay);
@@ -219,13 +199,7 @@ int main() {
 
     shutDownPort();
     setPortEntry(0, {});
-    cursesConsole.stop();
-    setKeyboardDevice(nullptr);
-    setVideoDevice(nullptr);
-    close(consoleSlave);
-    close(consoleMaster);
-    kill(drain, SIGTERM);
-    waitpid(drain, nullptr, 0);
+    stopBenchConsole(cursesConsole, consoleMaster, consoleSlave, drain);
     close(lineMaster);
     close(lineSlave);
     return 0;

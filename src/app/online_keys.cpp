@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "capture/capture.h"
@@ -162,8 +163,12 @@ bool hasTelexKeys() {
 
 void typedCharacter(KeyCode key) {
     if (callState.fileSendActive) return;
+    // A tab's blanks count from the column it was typed at, before the echo
+    // moves the cursor on.
+    std::string typed;
+    appendTyped(typed, key);
     if (settings.halfDuplex) captureChar(key);
-    sendTyped(key);
+    sendBytes(typed);
     if (key != CR) return;
     if (settings.halfDuplex) {
         captureChar(LF);

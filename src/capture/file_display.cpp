@@ -26,10 +26,6 @@ constexpr std::string_view DISPLAYING_LOG = "\tDisplaying log of current call: "
 constexpr std::string_view NOTHING_LOGGED = "\tLog file hasn't been written to yet--use \x22Log\x22 function key";
 constexpr std::string_view PRESS_ANY_KEY = "\x03Press any key to return to the online screen";
 
-// The text scrolls at a pace a reader can follow and stop with F1: after each
-// row the display sleeps this long (hundredths), or less when a key comes.
-constexpr int ROW_PAUSE = 1;
-
 // The display's own reader: a text send may be paused in the middle of its
 // document meanwhile.
 DocumentReader displayReader;
@@ -117,12 +113,15 @@ DisplayResult displayFile(std::string_view name) {
     int rowBytes = 0;
     // Word-processor documents are shown as the plain text they hold.
     openDocument(displayReader, file);
+    // The text scrolls as fast as the screen takes it: after each row the
+    // screen is handed to the display (which draws at its own frame rate) and
+    // the keyboard is looked at, so that F1 and F2 act on the next row.
     for (int c; (c = nextDocumentChar(displayReader)) != DOCUMENT_END;) {
         if (c == DOCUMENT_NOTHING) continue;
         echoChar(static_cast<std::uint8_t>(c), true);
         if (c != '\n' && ++rowBytes < SCREEN_COLUMNS) continue;
         rowBytes = 0;
-        idleWait(ROW_PAUSE);
+        flushScreen();
         if (keyWaiting() && answerKey(getKey()) == DISPLAY_CANCELLED) break;
     }
     fileDevice().close(file);

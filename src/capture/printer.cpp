@@ -1,6 +1,7 @@
 #include "capture/printer.h"
 
 #include "capture/printer_device.h"
+#include "console/call_status.h"
 #include "console/prompts.h"
 #include "records/ascii_case.h"
 #include "records/session_settings.h"
@@ -66,6 +67,8 @@ void printChar(std::uint8_t byte) {
             settings.printerEnabled = false;
             callState.printingOn = false;
             releasePrinter();
+            // The status line of a call says "Print NONE" from now on.
+            if (callState.online) showCallStatus();
         }
         return;
     }

@@ -21,11 +21,6 @@ constexpr std::uint8_t LOWER_LEFT = 0xC0;
 constexpr std::uint8_t LOWER_RIGHT = 0xD9;
 constexpr std::uint8_t T_DOWN = 0xC2;
 constexpr std::uint8_t T_UP = 0xC1;
-constexpr int DIVIDER_COLUMN = 70;
-constexpr int MESSAGE_TOP = 1;
-constexpr int MESSAGE_BOTTOM = 5;
-constexpr int MESSAGE_TEXT_ROW = 3;
-constexpr int MESSAGE_TEXT_COLUMN = 2;
 
 // The window that saveArea opened, and the region saveWholeScreen replaced.
 int savedAreaWindow = 0;

@@ -11,6 +11,14 @@
 constexpr int WINDOW_COUNT = 5;
 constexpr int SNAPSHOT_COUNT = 5;
 
+// The message window: rows 1..5, its text from row 3, column 2. Style 2
+// divides it at column 70, with the Escape label to the right.
+constexpr int MESSAGE_TOP = 1;
+constexpr int MESSAGE_BOTTOM = 5;
+constexpr int MESSAGE_TEXT_ROW = 3;
+constexpr int MESSAGE_TEXT_COLUMN = 2;
+constexpr int DIVIDER_COLUMN = 70;
+
 struct Window {
     std::vector<Cell> image;  // the window's own content, full-width rows
     std::vector<Cell> under;  // the screen cells it covers

@@ -14,6 +14,16 @@ namespace {
 
 constexpr std::uint8_t XOFF = 0x13;
 constexpr std::uint16_t AFTER_HANGUP_DRAIN = 30;
+// The report starts with two line ends.
+constexpr int REPORT_LEAD_ROWS = 2;
+
+// The question that follows the report (or the way back to a call left up)
+// opens the message window over the top rows: after a short call the
+// report's text starts below it, so that it stays in sight.
+void keepReportBelowMessageWindow() {
+    if (screen.row + REPORT_LEAD_ROWS <= MESSAGE_BOTTOM)
+        setPosition(MESSAGE_BOTTOM + 1 - REPORT_LEAD_ROWS, screen.column);
+}
 
 }  // namespace
 
@@ -45,6 +55,7 @@ void reportEndOfCall() {
     }
     report += "Connect time: " + connectTime + ".\r\n\r\n";
 
+    keepReportBelowMessageWindow();
     screen.sgrIndex = ATTR_TEXT;
     if (logfile.logWritten) {
         captureText(report);

@@ -12,7 +12,9 @@
 // (terminal_line.h; the caller has seen that one is waiting), clears bit 7 unless the graphics setting is on, and when it is
 // ESC under the VT52 or ANSI family reads and carries out the rest of the
 // sequence, waiting up to 5 seconds for each of its bytes and sending any
-// reply. Returns the byte it took first (ESC itself for a sequence).
+// reply; an ANSI sequence or control string it does not act on is read to
+// its end and dropped whole. Returns the byte it took first (ESC itself for
+// a sequence).
 std::uint8_t receiveTerminalByte();
 
 // Backspace, tab, line feed, form feed and carriage return; the printable

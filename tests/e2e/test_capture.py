@@ -12,7 +12,9 @@ CONTROL = ("SAY Pick a service\r\nGOTO ?3\r\nLABEL DIR\r\nMODEM DIRECT\r\nEMUL A
 # (received, logged): escape sequences are carried out and not logged, a tab
 # is logged as the spaces it moves over from the screen's column, backspace
 # moves the cursor but is never logged, NUL and DEL are dropped before the
-# emulation and other controls by it, and bit 7 is cleared (GRAPH is off).
+# emulation and other controls by it, sequences the emulation does not act on
+# (private modes, a window title, xterm's character set choice, a device
+# control string) are dropped whole, and bit 7 is cleared (GRAPH is off).
 CASES = [
     (b"\x1b[1;33;44mHello\x1b[0m world\r\n", b"Hello world\r\n"),
     (b"a\tb\r\n", b"a       b\r\n"),
@@ -20,7 +22,10 @@ CASES = [
     (b"abc\x08\x08d\r\n", b"abcd\r\n"),
     (b"nul\x00del\x7fbel\x07end\r\n", b"nuldelbelend\r\n"),
     (b"\x1bxyz\r\n", b"yz\r\n"),
-    (b"\x1b[?7h\r\n", b"7h\r\n"),
+    (b"\x1b[?7h\r\n", b"\r\n"),
+    (b"\x1b]0;user@host: ~\x07\x1b[?2004huser@host:~$ \x1b[?25l\x1b(B\x1b[m\x1b[?2004l\r\n",
+     b"user@host:~$ \r\n"),
+    (b"\x1bP1$r0m\x1b\\\x1b[>c\x1b[2 qdcs\r\n", b"dcs\r\n"),
     (b"\xc1\xe2\r\n", b"Ab\r\n"),
     (b"%s\r\nnext\r\n" % (b"0123456789" * 8), b"%s\r\nnext\r\n" % (b"0123456789" * 8)),
     (b"\x1b[1;1Hdone\r\n", b"done\r\n"),

@@ -9,6 +9,7 @@
 
 #include "capture/logfile.h"
 #include "capture/printer.h"
+#include "console/call_status.h"
 #include "console/screen.h"
 #include "records/session_settings.h"
 #include "capture_fixture.h"
@@ -194,6 +195,16 @@ TEST_F(PrinterTest, ASecondFailureCancelsPrintingForTheRestOfTheCall) {
     closePrinter();
     EXPECT_EQ(printerDevice.printed, "");
     EXPECT_EQ(printerDevice.closes, 1);
+}
+
+TEST_F(PrinterTest, ACancelledPrinterShowsPrintNoneOnTheStatusLine) {
+    callState.online = true;
+    showCallStatus();
+    EXPECT_EQ(user.rowNow(0).substr(66, 11), " \xB3 Print ON");
+    printerDevice.failWrites(2);
+    user.press({KEY_ESC, KEY_ESC});
+    printChar('\n');
+    EXPECT_EQ(user.rowNow(0).substr(66, 13), " \xB3 Print NONE");
 }
 
 struct OpenFailure {

@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Invalid baud rate in control file: 1234", ""},
         StopCase{"NoSerialPortBehindCom1",
                  [] { setPortEntry(0, {nullptr, "/dev/ttyS9: cannot open: No such file or directory"}); },
-                 "wrong port name in control file (use COM1 or COM2): COM1",
+                 "wrong port name in control file (use COM1 or",  // the row above "COM2): COM1"
                  "/dev/ttyS9: cannot open: No such file or directory"}),
     caseName<StopCase>);
 

@@ -49,6 +49,8 @@ void FakeKeyboard::runDry() {
 }
 
 bool FakeKeyboard::keyWaiting() {
+    if (onLook)
+        onLook();
     return hiddenWaits_ == 0 && !queue_.empty();
 }
 

@@ -16,7 +16,8 @@
 //     EXPECT_EQ(keys.remaining(), 0u); // and took all of them
 // waitForActivity returns at once and adds the hundredths it was asked to wait to
 // waitedHundredths(), so timed loops run without sleeping; onWait (if set) is called
-// with the same figure, e.g. to move a fake clock forward.
+// with the same figure, e.g. to move a fake clock forward; onLook (if set) is called
+// at every keyWaiting, e.g. to hand a key to a loop that looks without sleeping.
 // keyWaitingAfter(n) hides the scripted keys until n more waitForActivity calls.
 // Running dry: takeKey() on an empty script, or waitForActivity(-1) (wait forever)
 // with nothing scripted, or idleLimit() waits in a row with nothing scripted, all
@@ -75,6 +76,8 @@ public:
     void setIdleLimit(int waits) { idleLimit_ = waits; }
     int idleLimit() const { return idleLimit_; }
     std::function<void(int hundredths)> onWait;
+    // Called at every look (keyWaiting), before the answer is given.
+    std::function<void()> onLook;
 
     bool keyWaiting() override;
     std::uint8_t takeKey() override;

@@ -88,6 +88,15 @@ TEST_F(FileDisplayTest, ALongFileIsReadInBlocks) {
     EXPECT_LT(files.readCalls, 10) << text.size() << " bytes";
 }
 
+TEST_F(FileDisplayTest, TheTextScrollsWithoutPausesBetweenRows) {
+    files.files["LOG.TXT"] = numberedLines(3000);
+    askFor("LOG.TXT");
+    pressWhenShown(std::string(PRESS_ANY_KEY), {KEY_ESC});
+    fileDisplay();
+    EXPECT_TRUE(user.wasShown("line 3000"));
+    EXPECT_EQ(user.keys.waitedHundredths(), 0) << "the display never sleeps between rows";
+}
+
 struct KeyCase {
     const char* title;
     std::vector<std::uint8_t> atLine10;  // keys pressed once line 10 is on the display

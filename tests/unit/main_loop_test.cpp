@@ -6,6 +6,7 @@
 
 #include "program_test.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,27 @@ TEST_F(MainLoopTest, EndOfPassAsksRestartOrExitUnlessQuietOrLeaving) {
         } else {
             expectLeaving();
         }
+    }
+}
+
+// A short call leaves the cursor near the top of the terminal area, where the
+// question's window would cover the report.
+TEST_F(MainLoopTest, TheReportOfAShortCallStaysInSightWhileTheQuestionIsAsked) {
+    for (int startRow = 1; startRow <= 6; ++startRow) {
+        SCOPED_TRACE("cursor on row " + std::to_string(startRow));
+        keys = WitnessKeyboard();
+        keys.push(KEY_F1);
+        callState.callConnected = true;
+        clearArea();
+        moveCursor(startRow, 0);
+        endOfPass();
+        ASSERT_EQ(keys.seen.size(), 1u);
+        int reportRow = 0;
+        for (int row = 1; row <= 23; ++row)
+            if (keys.seen[0].text(row).starts_with("Connect time: ")) reportRow = row;
+        EXPECT_GT(reportRow, 5) << "below the question's window";
+        EXPECT_EQ(reportRow, std::max(startRow + 2, 6));
+        EXPECT_TRUE(questionAsked());
     }
 }
 

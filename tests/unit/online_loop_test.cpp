@@ -82,6 +82,14 @@ protected:
         moveCursor(TEXT_ROW, 0);
     }
 
+    // A case of a table starts on a call of its own.
+    void freshCall(ServiceType service, bool halfDuplex) {
+        TearDown();
+        SetUp();
+        settings.service = service;
+        settings.halfDuplex = halfDuplex;
+    }
+
     // The remote sends; returns once the line's reader has stored it all.
     void receive(const std::string& bytes) {
         line->deliver(bytes);
@@ -156,10 +164,7 @@ TEST_F(OnlineLoopTest, FunctionKeysOfBothSets) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        settings.service = c.service;
-        settings.halfDuplex = c.halfDuplex;
+        freshCall(c.service, c.halfDuplex);
         run(c.keys);
         EXPECT_EQ(sent(), c.sent);
         EXPECT_EQ(callState.loggingOn, c.loggingOn);
@@ -279,16 +284,40 @@ TEST_F(OnlineLoopTest, EnterWithHalfDuplexAndLineFeeds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        settings.service = c.service;
-        settings.halfDuplex = c.halfDuplex;
+        freshCall(c.service, c.halfDuplex);
         settings.addLineFeed = c.addLineFeed;
         run({'a', 'b', KEY_ENTER});
         EXPECT_EQ(sent(), c.sent);
         EXPECT_EQ(textRow(), c.shown ? "ab" : "");
         EXPECT_EQ(screen.row, c.shown ? TEXT_ROW + 1 : TEXT_ROW);
         EXPECT_EQ(screen.column, 0);
+    }
+}
+
+// A typed tab goes out as the blanks from the column it was typed at in half
+// duplex, where the echo then moves the cursor to the next tab stop.
+TEST_F(OnlineLoopTest, TypedTab) {
+    struct Case {
+        const char* name;
+        ServiceType service;
+        bool halfDuplex;
+        std::string typed;  // then a tab
+        std::string sent;
+        int column;  // the cursor after the keys
+    } cases[] = {
+        {"half duplex from column 3 sends five blanks", ServiceType::CIS, true, "abc", "abc     ", 8},
+        {"half duplex from a tab stop sends eight", ServiceType::CIS, true, "abcdefgh", "abcdefgh        ", 16},
+        {"full duplex sends the tab", ServiceType::CIS, false, "abc", "abc\t", 0},
+        {"RCA in full duplex sends a blank", ServiceType::RCA, false, "abc", "abc ", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshCall(c.service, c.halfDuplex);
+        std::vector<std::uint8_t> typed(c.typed.begin(), c.typed.end());
+        typed.push_back('\t');
+        run(typed);
+        EXPECT_EQ(sent(), c.sent);
+        EXPECT_EQ(screen.column, c.column);
     }
 }
 

@@ -9,10 +9,13 @@
 //         pressWhenShown("Press any key", {KEY_ESC});
 //         fileDisplay();
 //     }
-// Keys given to user.press are handed out one at each wait, the display's
-// pauses between rows included; keys that must come at a later moment are
-// given to pressWhenShown, which hands them over once the text is on the
-// display (the triggers are taken in the order given).
+// Keys given to user.press are handed out one at each wait, and one at a
+// look at the keyboard once a frame has been shown since the last key (the
+// file display looks after every row without sleeping); keys that must come
+// at a later moment are given to
+// pressWhenShown, which hands them over once the text is on the display (the
+// triggers are taken in the order given). Every frame shown by a look counts
+// for user.wasShown as the frames shown by a wait do.
 #pragma once
 
 #include <array>
@@ -38,12 +41,23 @@ protected:
         drawOnlineKeyBar();
         auto handOut = user.keys.onWait;
         user.keys.onWait = [this, handOut](int hundredths) {
-            if (!triggers_.empty() && displayShows(triggers_.front().first)) {
-                const std::vector<std::uint8_t> keys = std::move(triggers_.front().second);
-                triggers_.pop_front();
-                user.pending.insert(user.pending.end(), keys.begin(), keys.end());
-            }
+            fireTrigger();
             handOut(hundredths);
+            frameAtLastKey_ = user.video.presentCount();
+        };
+        user.keys.onLook = [this] {
+            const int frame = user.video.presentCount();
+            if (frame == frameAtLastKey_) return;
+            if (frame != frameSeen_) {
+                frameSeen_ = frame;
+                for (int row = 0; row < SCREEN_ROWS; ++row) user.shownRows.push_back(user.video.text(row));
+            }
+            fireTrigger();
+            if (user.keys.remaining() == 0 && !user.pending.empty()) {
+                user.keys.push(user.pending.front());
+                user.pending.pop_front();
+                frameAtLastKey_ = frame;
+            }
         };
     }
 
@@ -76,6 +90,13 @@ protected:
     }
 
 private:
+    void fireTrigger() {
+        if (triggers_.empty() || !displayShows(triggers_.front().first)) return;
+        const std::vector<std::uint8_t> keys = std::move(triggers_.front().second);
+        triggers_.pop_front();
+        user.pending.insert(user.pending.end(), keys.begin(), keys.end());
+    }
+
     bool displayShows(const std::string& text) const {
         for (int row = 0; row < SCREEN_ROWS; ++row)
             if (user.video.text(row).find(text) != std::string::npos) return true;
@@ -83,4 +104,6 @@ private:
     }
 
     std::deque<std::pair<std::string, std::vector<std::uint8_t>>> triggers_;
+    int frameSeen_ = 0;       // the last frame kept for user.wasShown at a look
+    int frameAtLastKey_ = 0;  // the frame shown when the last key was handed out
 };

@@ -98,6 +98,32 @@ TEST_F(PromptScreenTest, NoticeShowsTextWaitsForEscAndPutsTheScreenBack) {
     expectScreenRestored();
 }
 
+TEST_F(PromptScreenTest, ANoticeTooWideForItsTextPartWrapsAtAWordAndKeepsTheEscapeLabel) {
+    const std::string text = " No serial port, or wrong port name in control file (use COM1 or COM2): COM1";
+    std::string shownRow2, shownRow3, shownRow4;
+    duringWait = [&] {
+        shownRow2 = row(2);
+        shownRow3 = row(3);
+        shownRow4 = row(4);
+        script({KEY_ESC});
+    };
+
+    showNoticeWithDetail(text, "/dev/ttyS9: no such device");
+
+    EXPECT_EQ(shownRow2.substr(70, 7), "\xB3 Press");
+    EXPECT_EQ(shownRow3.substr(70, 8), "\xB3 Escape");
+    auto textPart = [](const std::string& shown) {
+        const std::string part = shown.substr(2, 68);
+        return part.substr(0, part.find_last_not_of(' ') + 1);
+    };
+    EXPECT_EQ(textPart(shownRow3).substr(0, 2), " C") << "under the first word, as the text starts with a blank";
+    EXPECT_EQ(textPart(shownRow2) + textPart(shownRow3), text)
+        << "every word, the first row broken at a blank";
+    EXPECT_EQ(shownRow4.substr(2, 27), "/dev/ttyS9: no such device ");
+    expectAllKeysUsed();
+    expectScreenRestored();
+}
+
 TEST_F(PromptScreenTest, NoticeOnlineRedrawsTheOnlineKeyBar) {
     callState.online = true;
     script({KEY_ESC});
