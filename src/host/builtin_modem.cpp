@@ -16,7 +16,9 @@
 
 namespace {
 
-// Bytes waiting for the socket beyond which the program is told to wait.
+// Bytes waiting for the socket (the program's data and the telnet replies)
+// beyond which the program is told to wait and the connection is not read:
+// a far end that does not read holds itself back.
 constexpr std::size_t BACKLOG_LIMIT = 64 * 1024;
 constexpr std::size_t READ_BLOCK = 4096;
 
@@ -133,6 +135,7 @@ long BuiltinModem::writeSome(const std::uint8_t* bytes, std::size_t size) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (!open_) return -1;
     if (backlogFull()) return 0;
+    size = std::min(size, BACKLOG_LIMIT - toSocket_.size());
     HayesMillis now = monotonicMillis();
     const std::optional<HayesMillis> dueBefore = hayesNextDeadline(hayes_);
     HayesOutput out;
@@ -193,7 +196,9 @@ long BuiltinModem::readSome(std::uint8_t* buffer, std::size_t size) {
         enum Slot { WAKE, CALL, LISTENER, CALLER, DIAL, SLOTS };
         pollfd fds[SLOTS] = {};
         fds[WAKE] = {wakeRead_, POLLIN, 0};
-        fds[CALL] = {socket_, static_cast<short>(POLLIN | (toSocket_.empty() ? 0 : POLLOUT)), 0};
+        fds[CALL] = {socket_,
+                     static_cast<short>((backlogFull() ? 0 : POLLIN) | (toSocket_.empty() ? 0 : POLLOUT)),
+                     0};
         fds[LISTENER] = {listener_, POLLIN, 0};
         fds[CALLER] = {caller_, POLLRDHUP, 0};
         fds[DIAL] = dialing_ ? tcpDialPollFd(dial_) : pollfd{-1, 0, 0};
@@ -418,7 +423,10 @@ void BuiltinModem::flushToCall() {
     }
     toSocket_.erase(0, sent);
     if (!toSocket_.empty()) wake();
-    if (wasFull && !backlogFull()) drained_.notify_all();
+    if (wasFull && !backlogFull()) {
+        wake();  // the reader reads from the connection again
+        drained_.notify_all();
+    }
 }
 
 // The far end went away.

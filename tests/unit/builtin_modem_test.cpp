@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -323,6 +327,86 @@ TEST_F(BuiltinModemTest, ReadSomeEndsOnInterruptAndAfterClose) {
     EXPECT_EQ(modem->readSome(buffer, sizeof buffer), -1);
     closer.join();
     EXPECT_EQ(modem->writeSome(buffer, 1), -1);
+}
+
+// Sends copies of unit without blocking until limit bytes went out or the
+// socket took nothing for stallMillis; answers how many bytes went out (the
+// last copy may be cut short).
+std::size_t sendUntilStalled(int fd, const std::string& unit, std::size_t limit, int stallMillis) {
+    std::string block;
+    while (block.size() < 64 * 1024) block += unit;
+    std::size_t total = 0;
+    while (total < limit) {
+        const std::size_t from = total % unit.size();
+        const ssize_t n = ::send(fd, block.data() + from, block.size() - from, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) {
+            total += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break;
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, stallMillis) <= 0) break;
+    }
+    return total;
+}
+
+// Reads and drops everything that arrives until stopped.
+class Drain {
+public:
+    explicit Drain(int fd) : thread_([this, fd] {
+        char buffer[65536];
+        while (!stopping_) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0 && ::read(fd, buffer, sizeof buffer) <= 0) return;
+        }
+    }) {}
+    ~Drain() {
+        stopping_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+// A far end that keeps asking for options and never reads its refusals: the
+// modem stops reading from it once the refusals back up (its memory stays
+// put), and goes on when the far end reads again.
+TEST_F(BuiltinModemTest, AFarEndThatNeverReadsIsHeldBack) {
+    start();
+    ASSERT_NO_FATAL_FAILURE(dialTelnetServer());
+    const int small = 64 * 1024;
+    setsockopt(peer, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    setsockopt(peer, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    constexpr std::size_t FLOOD = 64u << 20;
+    const std::string request = bytes("\xff\xfd\x63");
+    const std::size_t sent = sendUntilStalled(peer, request, FLOOD, 1500);
+    EXPECT_LT(sent, FLOOD / 4) << "the far end sent " << sent << " bytes";
+    {
+        Drain drain(peer);
+        writeAll(peer, request.substr(sent % request.size()) + "hello");
+        EXPECT_TRUE(reader->expect("hello", 20000));
+    }
+    EXPECT_TRUE(modem->carrierPresent());
+}
+
+// The program's own sends stop at the same bound, however much one write offers.
+TEST_F(BuiltinModemTest, AWriteIsTakenOnlyAsFarAsTheBacklogAllows) {
+    start();
+    ASSERT_NO_FATAL_FAILURE(dialTelnetServer());
+    const int small = 64 * 1024;
+    setsockopt(peer, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    const std::string big(16u << 20, 'a');
+    std::size_t taken = 0;
+    for (int tries = 0; tries < 100; ++tries) {
+        const long n = modem->writeSome(reinterpret_cast<const std::uint8_t*>(big.data()) + taken,
+                                        big.size() - taken);
+        ASSERT_GE(n, 0);
+        if (n == 0) break;
+        taken += static_cast<std::size_t>(n);
+    }
+    EXPECT_LT(taken, big.size() / 2) << "the far end reads nothing, yet " << taken << " bytes were taken";
 }
 
 TEST_F(BuiltinModemTest, AnswersACallerAfterS0Rings) {
