@@ -71,7 +71,8 @@ std::string BuiltinModem::open(const LineFormat& format) {
     HayesOutput out;
     hayesSetDtr(hayes_, true, out);
     apply(out, monotonicMillis());
-    startListening();
+    // Answer mode asks listenForCalls, and is told when this fails.
+    (void)startListening();
     wake();
     return {};
 }
@@ -108,6 +109,14 @@ bool BuiltinModem::carrierPresent() {
 std::uint16_t BuiltinModem::listeningPort() {
     std::lock_guard<std::mutex> guard(mutex_);
     return listener_ >= 0 ? tcpLocalPort(listener_) : 0;
+}
+
+AnswerPoint BuiltinModem::listenForCalls() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    const std::string failure = startListening();
+    wake();
+    if (!failure.empty()) return {{}, "LWLISTEN " + config_.listenAddress + ": " + failure};
+    return {tcpLocalAddress(listener_), {}};
 }
 
 void BuiltinModem::setDtr(bool raised) {
@@ -266,12 +275,15 @@ void BuiltinModem::wake() {
     if (::write(wakeWrite_, &b, 1) == 1) wakePending_ = true;
 }
 
-void BuiltinModem::startListening() {
-    if (listener_ >= 0) return;
-    if (const std::optional<HostPort> address = parseListenAddress(config_.listenAddress)) {
-        listener_ = openTcpListener(*address);
-        ++fdSerial_;
-    }
+std::string BuiltinModem::startListening() {
+    if (listener_ >= 0) return {};
+    const std::optional<HostPort> address = parseListenAddress(config_.listenAddress);
+    if (!address) return "not an address ([host:]port)";
+    TcpListener listener = openTcpListener(*address);
+    if (listener.fd < 0) return "cannot listen: " + listener.failure;
+    listener_ = listener.fd;
+    ++fdSerial_;
+    return {};
 }
 
 void BuiltinModem::stopListening() {

@@ -22,7 +22,8 @@ namespace {
 
 constexpr std::uint8_t DC1 = 0x11;
 constexpr std::uint16_t SHOW_BEFORE_SENDING = 200;
-// The line under a notice's text: the device behind a port that failed.
+// The line under a notice's text: the device behind a port that failed, or
+// the address an answering line could not listen on.
 constexpr int NOTICE_DETAIL_WIDTH = 66;
 
 // The terminal area has been prepared for this call.
@@ -76,6 +77,14 @@ void directLine() {
 
 void answerCalls() {
     forceCarrier();
+    const AnswerPoint point = listenForCalls();
+    if (!point.failure.empty()) {
+        std::string text("       Cannot answer calls on ");
+        text += portName();
+        showNoticeWithDetail(text, point.failure.substr(0, NOTICE_DETAIL_WIDTH));
+        callState.proceed = false;
+        return;
+    }
     settings.initString = settings.answerInitString.view();
     if (modemCheck() != MODEM_READY) {
         callState.proceed = false;
@@ -83,6 +92,10 @@ void answerCalls() {
     }
     crLf();
     printMessage("Ready to answer calls...");
+    if (!point.address.empty()) {
+        printMessage("  Listening on ");
+        printMessage(point.address);
+    }
     syncCursor();
     crLf();
     crLf();

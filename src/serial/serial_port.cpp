@@ -365,6 +365,15 @@ const std::string& portFailureText() {
     return driver.failure;
 }
 
+AnswerPoint listenForCalls() {
+    if (driver.line == nullptr) return {};
+    return driver.line->listenForCalls();
+}
+
+bool callOutlivesProgram() {
+    return driver.line == nullptr || driver.line->callOutlivesProgram();
+}
+
 void closePort(bool keepLineUp) {
     if (driver.line == nullptr) return;
     stopReader();

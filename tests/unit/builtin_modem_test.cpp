@@ -409,6 +409,34 @@ TEST_F(BuiltinModemTest, AWriteIsTakenOnlyAsFarAsTheBacklogAllows) {
     EXPECT_LT(taken, big.size() / 2) << "the far end reads nothing, yet " << taken << " bytes were taken";
 }
 
+TEST_F(BuiltinModemTest, AnsweringTellsWhereCallersReachItOrWhyNot) {
+    const std::string taken = "127.0.0.1:" + std::to_string(serverPort);  // the test's server has it
+    struct Case {
+        std::string listen;
+        std::string address;
+        std::string failure;
+    } cases[] = {
+        {"127.0.0.1:0", "127.0.0.1:", ""},
+        {taken, "", "LWLISTEN " + taken + ": cannot listen: Address already in use"},
+        {"127.0.0.1:99999", "", "LWLISTEN 127.0.0.1:99999: not an address ([host:]port)"},
+        {"192.0.2.1:2323", "", "LWLISTEN 192.0.2.1:2323: cannot listen: Cannot assign requested address"},
+    };
+    for (const Case& c : cases) {
+        BuiltinModemConfig config;
+        config.listenAddress = c.listen;
+        BuiltinModem answering(config);
+        ASSERT_EQ(answering.open(LineFormat{}), "") << "the line opens all the same";
+        const AnswerPoint point = answering.listenForCalls();
+        EXPECT_EQ(point.failure, c.failure) << c.listen;
+        if (c.failure.empty()) {
+            EXPECT_EQ(point.address, c.address + std::to_string(answering.listeningPort()));
+        } else {
+            EXPECT_EQ(point.address, "");
+        }
+        answering.close(false);
+    }
+}
+
 TEST_F(BuiltinModemTest, AnswersACallerAfterS0Rings) {
     start("127.0.0.1:0");
     const unsigned short port = modem->listeningPort();
