@@ -27,7 +27,9 @@ namespace {
 
 bool firstPass = true;
 std::string leavingText;  // the status line the program ended with
-bool leftLineUp = false;  // the program ended with the call still connected
+constexpr std::string_view STILL_CONNECTED =
+    "Still connected to service. To get back online, press F8 from Linkwell Communications Menu.";
+std::string leftCallNote;  // what became of the call the user left with the line up
 
 // The title; the first pass keeps what the screen shows, later ones clear
 // the text area for the menus.
@@ -81,7 +83,7 @@ std::string leavingLine() {
     const std::size_t start = leavingText.find_first_not_of(' ');
     if (start == std::string::npos) return {};
     std::string line = leavingText.substr(start);
-    if (leftLineUp) line += "\nStill connected to service. To get back online, press F8 from Linkwell Communications Menu.";
+    if (!leftCallNote.empty()) line += "\n" + leftCallNote;
     return line;
 }
 
@@ -94,7 +96,9 @@ void endOfPass() {
     closeCaptureFiles();
     if (callState.exitRequested) {
         leavingText = showLeaving();
-        leftLineUp = callState.leaveLineUp;
+        leftCallNote = !callState.leaveLineUp ? std::string()
+                       : lineLeftUp()         ? std::string(STILL_CONNECTED)
+                                              : std::string(CALL_ENDS_WITH_PROGRAM);
         closeAllWindows();
         moveCursor(KEY_BAR_ROW, 0);
         callState.running = false;

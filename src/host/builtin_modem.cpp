@@ -21,6 +21,8 @@ namespace {
 // a far end that does not read holds itself back.
 constexpr std::size_t BACKLOG_LIMIT = 64 * 1024;
 constexpr std::size_t READ_BLOCK = 4096;
+// Blocks of unread bytes taken away when a call is closed.
+constexpr int CLOSE_DRAIN_READS = 16;
 
 HayesMillis monotonicMillis() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -117,6 +119,10 @@ AnswerPoint BuiltinModem::listenForCalls() {
     wake();
     if (!failure.empty()) return {{}, "LWLISTEN " + config_.listenAddress + ": " + failure};
     return {tcpLocalAddress(listener_), {}};
+}
+
+bool BuiltinModem::callOutlivesProgram() {
+    return false;
 }
 
 void BuiltinModem::setDtr(bool raised) {
@@ -449,8 +455,18 @@ void BuiltinModem::callEnded() {
     apply(out, monotonicMillis());
 }
 
+// An orderly end: what waits for the far end goes if the socket takes it at
+// once, the far end is told that no more comes, and what it sent unread is
+// taken away first, so that closing does not reset the connection.
 void BuiltinModem::closeCall() {
     if (socket_ < 0) return;
+    if (!toSocket_.empty())
+        (void)::send(socket_, toSocket_.data(), toSocket_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    ::shutdown(socket_, SHUT_WR);
+    char unread[READ_BLOCK];
+    for (int reads = 0; reads < CLOSE_DRAIN_READS; ++reads) {
+        if (::recv(socket_, unread, sizeof unread, MSG_DONTWAIT) <= 0) break;
+    }
     closeFd(socket_);
     telnet_.reset();
     toSocket_.clear();

@@ -58,6 +58,8 @@ public:
     bool carrierPresent() override;
     void sendBreak(int hundredths) override;
     AnswerPoint listenForCalls() override;
+    // The connection belongs to this process.
+    bool callOutlivesProgram() override;
 
     // The port callers reach, or 0 while not listening.
     [[nodiscard]] std::uint16_t listeningPort();

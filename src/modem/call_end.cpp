@@ -19,8 +19,9 @@ constexpr std::uint16_t AFTER_HANGUP_DRAIN = 30;
 
 void closeLine() {
     if (callState.portOpenStatus != 0) return;
-    if (!callState.leaveLineUp && callState.callConnected) sendHangup();
-    closePort(callState.leaveLineUp);
+    const bool keepLineUp = callState.leaveLineUp && callOutlivesProgram();
+    if (!keepLineUp && callState.callConnected) sendHangup();
+    closePort(keepLineUp);
     callState.online = false;
 }
 
@@ -56,6 +57,11 @@ void reportEndOfCall() {
 }
 
 void leaveWithLineUp() {
+    if (!lineLeftUp()) {
+        callState.exitRequested = true;
+        showBarMessage("\x03" + std::string(CALL_ENDS_WITH_PROGRAM));
+        return;
+    }
     sendByteNow(XOFF);
     callState.exitRequested = true;
     showBarMessage("\x03Leaving Linkwell, still connected to service.");

@@ -374,6 +374,10 @@ bool callOutlivesProgram() {
     return driver.line == nullptr || driver.line->callOutlivesProgram();
 }
 
+bool lineLeftUp() {
+    return driver.heldLine != nullptr;
+}
+
 void closePort(bool keepLineUp) {
     if (driver.line == nullptr) return;
     stopReader();

@@ -50,6 +50,9 @@ const std::string& portFailureText();
 AnswerPoint listenForCalls();
 // Whether a call on the open port would stay up after the program ends.
 bool callOutlivesProgram();
+// Whether the last closePort left its line up, the call going on without
+// the program.
+bool lineLeftUp();
 // Stops the reader. keepLineUp leaves DTR and RTS as they are, and the line
 // still takes sendByteNow until the next open or the end of the program.
 void closePort(bool keepLineUp);

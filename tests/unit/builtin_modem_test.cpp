@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -292,6 +293,24 @@ TEST_F(BuiltinModemTest, DtrDropHangsUp) {
     modem->setDtr(true);
     type("AT\r");
     EXPECT_TRUE(reader->expect("\r\nOK\r\n"));
+}
+
+// What the far end sent and nobody read does not turn the hang-up into a
+// reset: the far end reads the end of the stream.
+TEST_F(BuiltinModemTest, HangingUpWithBytesUnreadEndsTheStreamInOrder) {
+    start();
+    ASSERT_NO_FATAL_FAILURE(dialTelnetServer());
+    reader->stop();
+    writeAll(peer, std::string(1000, 'u'));
+    modem->setDtr(false);
+    char buffer[4096];
+    long got = 1;
+    for (int reads = 0; reads < 100 && got > 0; ++reads) {
+        pollfd p{peer, POLLIN, 0};
+        ASSERT_GT(::poll(&p, 1, LIMIT), 0);
+        got = ::read(peer, buffer, sizeof buffer);
+    }
+    EXPECT_EQ(got, 0) << (got < 0 ? std::strerror(errno) : "no end of stream");
 }
 
 TEST_F(BuiltinModemTest, BreakTravelsAsTelnetBreak) {

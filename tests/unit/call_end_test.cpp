@@ -268,6 +268,32 @@ TEST_F(CallEndTest, LeavingWithTheLineUpAndComingBackToIt) {
     EXPECT_EQ(files.files["LINKWELL.LOG"], "FIRST PART\r\nSECOND PART\r\n");
 }
 
+// The built-in modem's connection ends with the program: leaving with the
+// line up hangs it up as F10 would, and the user is told so instead of being
+// sent back to a dead call.
+TEST_F(CallEndTest, LeavingALineWhoseCallEndsWithTheProgramHangsUp) {
+    line.callOutlives = false;
+    openCaptureFiles();
+    openCom1();
+    callState.portOpenStatus = 0;
+    callState.callConnected = true;
+    callState.online = true;
+    callState.leaveLineUp = true;
+    remote("+++", "OK\r\n");
+    remote("ATH\r", "OK\r\n");
+
+    endOfPass();
+
+    EXPECT_TRUE(scriptDone());
+    EXPECT_EQ(line.sent(), "+++ATH\r") << "the hang-up, and no XOFF";
+    EXPECT_EQ(line.closes, std::vector<bool>{false}) << "DTR dropped";
+    EXPECT_FALSE(callState.running);
+    EXPECT_TRUE(shown("Sending HANGUP command to modem"));
+    EXPECT_FALSE(showsNow("To get back online"));
+    EXPECT_FALSE(showsNow("still connected"));
+    EXPECT_EQ(leavingLine(), "Leaving Linkwell\n" + std::string(CALL_ENDS_WITH_PROGRAM));
+}
+
 TEST_F(CallEndTest, TheLeavingLineNamesTheLogOnceItWasWritten) {
     openCaptureFiles();
     callState.loggingOn = true;
