@@ -10,6 +10,7 @@
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "modem/auto_logon.h"
+#include "modem/call_end.h"
 #include "modem/call_preparation.h"
 #include "modem/dialer.h"
 #include "modem/modem_layer.h"
@@ -125,11 +126,23 @@ void dialAndConnect(std::string_view number) {
     }
 }
 
+// The call left with the line up goes on, unless the line could not keep it.
+void goBackToCall() {
+    if (callOutlivesProgram()) {
+        sendByteNow(DC1);
+        return;
+    }
+    std::string text("       No call to go back to on ");
+    text += portName();
+    showNoticeWithDetail(text, CALL_ENDS_WITH_PROGRAM);
+    callState.proceed = false;
+}
+
 void connectCall(std::string_view number) {
     terminalScreenReady = false;
     drawExitBar();
     if (callState.goingBackOnline) {
-        sendByteNow(DC1);
+        goBackToCall();
         return;
     }
     switch (settings.modemKind) {

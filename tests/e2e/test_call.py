@@ -71,6 +71,17 @@ class BuiltInModem(unittest.TestCase):
                 self.assertNotIn(b"\x13", host.received, "no XOFF into the connection")
                 with open(os.path.join(lw.workdir, "LINKWELL.LOG"), "rb") as log:
                     self.assertIn(b"Connect time: 00:", log.read())
+
+                # A later run asked to go back online finds no call.
+                with Linkwell(env={"LWCOM1": "modem", "LWLISTEN": "127.0.0.1:0"}, cwd=lw.workdir) as second:
+                    second.wait_for_text("Pick a service")
+                    second.press("F8")
+                    second.type("unx")
+                    second.press("Enter")
+                    second.wait_for_text("No call to go back to on COM1", timeout=20)
+                    second.press("Esc")
+                    second.wait_for_text("Pick a service")
+                    self.assertNotIn("Connected to", second.row(0))
         finally:
             host.stop()
 

@@ -294,6 +294,20 @@ TEST_F(CallEndTest, LeavingALineWhoseCallEndsWithTheProgramHangsUp) {
     EXPECT_EQ(leavingLine(), "Leaving Linkwell\n" + std::string(CALL_ENDS_WITH_PROGRAM));
 }
 
+TEST_F(CallEndTest, GoingBackOnlineOnALineWhoseCallEndsWithTheProgramFindsNoCall) {
+    line.callOutlives = false;
+    settings.phoneNumber.clear();
+    callState.goingBackOnline = true;
+    pressWhenShown("No call to go back to on COM1", {KEY_ESC});
+
+    EXPECT_FALSE(placeCall());
+
+    EXPECT_TRUE(scriptDone());
+    EXPECT_TRUE(shownOnRow(4, CALL_ENDS_WITH_PROGRAM));
+    EXPECT_EQ(line.sent(), "") << "no XON into a call that is not there";
+    EXPECT_FALSE(callState.callConnected);
+}
+
 TEST_F(CallEndTest, TheLeavingLineNamesTheLogOnceItWasWritten) {
     openCaptureFiles();
     callState.loggingOn = true;
