@@ -24,7 +24,19 @@
 
 namespace {
 
-using CallEndTest = CallTest;
+class CallEndTest : public CallTest {
+protected:
+    // A call online on COM1, with its capture files open, that the user
+    // leaves with the line up.
+    void startCallThenLeaveItUp() {
+        openCaptureFiles();
+        openCom1();
+        callState.portOpenStatus = 0;
+        callState.callConnected = true;
+        callState.online = true;
+        callState.leaveLineUp = true;
+    }
+};
 
 // An 80-column row with each piece written at its column, later pieces over
 // earlier ones.
@@ -235,12 +247,7 @@ TEST_F(CallEndTest, LeavingWithTheLineUpAndComingBackToIt) {
     files.files["LINKWELL.LOG"] = "FIRST PART\r\n";
     settings.serviceName = "CompuServe";
     settings.appendLog = true;
-    openCaptureFiles();
-    openCom1();
-    callState.portOpenStatus = 0;
-    callState.callConnected = true;
-    callState.online = true;
-    callState.leaveLineUp = true;
+    startCallThenLeaveItUp();
 
     endOfPass();
 
@@ -273,12 +280,7 @@ TEST_F(CallEndTest, LeavingWithTheLineUpAndComingBackToIt) {
 // sent back to a dead call.
 TEST_F(CallEndTest, LeavingALineWhoseCallEndsWithTheProgramHangsUp) {
     line.callOutlives = false;
-    openCaptureFiles();
-    openCom1();
-    callState.portOpenStatus = 0;
-    callState.callConnected = true;
-    callState.online = true;
-    callState.leaveLineUp = true;
+    startCallThenLeaveItUp();
     remote("+++", "OK\r\n");
     remote("ATH\r", "OK\r\n");
 
