@@ -28,7 +28,9 @@ namespace {
 bool firstPass = true;
 bool passEnding = false;  // endOfPass is under way
 std::string leavingText;  // the status line the program ended with
-bool leftLineUp = false;  // the program ended with the call still connected
+constexpr std::string_view STILL_CONNECTED =
+    "Still connected to service. To get back online, press F8 from Linkwell Communications Menu.";
+std::string leftCallNote;  // what became of the call the user left with the line up
 
 // The title; the first pass keeps what the screen shows, later ones clear
 // the text area for the menus.
@@ -82,7 +84,7 @@ std::string leavingLine() {
     const std::size_t start = leavingText.find_first_not_of(' ');
     if (start == std::string::npos) return {};
     std::string line = leavingText.substr(start);
-    if (leftLineUp) line += "\nStill connected to service. To get back online, press F8 from Linkwell Communications Menu.";
+    if (!leftCallNote.empty()) line += "\n" + leftCallNote;
     return line;
 }
 
@@ -92,7 +94,9 @@ void leaveOrGoOn() {
     closeCaptureFiles();
     if (callState.exitRequested) {
         leavingText = showLeaving();
-        leftLineUp = callState.leaveLineUp;
+        leftCallNote = !callState.leaveLineUp ? std::string()
+                       : lineLeftUp()         ? std::string(STILL_CONNECTED)
+                                              : std::string(CALL_ENDS_WITH_PROGRAM);
         closeAllWindows();
         moveCursor(KEY_BAR_ROW, 0);
         callState.running = false;

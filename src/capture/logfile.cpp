@@ -2,6 +2,7 @@
 
 #include "capture/log_names.h"
 #include "console/keyboard.h"
+#include "console/list_texts.h"
 #include "console/prompts.h"
 #include "files/work_file.h"
 #include "records/session_settings.h"
@@ -18,14 +19,6 @@ constexpr std::size_t LOG_BUFFER_SIZE = 4096;
 constexpr std::string_view COULD_NOT_OPEN = "    Couldn't open logfile ";
 constexpr std::string_view CANNOT_RENAME = "       Cannot rename logfile--left as ";
 constexpr std::string_view LEFTOVER_KEPT = "    Log of an unfinished call kept as ";
-
-const MessageList LOGFILE_ERROR = {
-    "\x02Logfile Error\x02",
-    "Error logging to disk, probably because disk is full.",
-    "Press \x02" "Esc\x02 to exit to DOS with the phone still connected.",
-    "Make room on the disk for the logfile and run Linkwell again.",
-    "Press \x02" "F8\x02 to go back online.",
-};
 
 std::string_view untilNul(std::string_view text) {
     return text.substr(0, text.find('\0'));
@@ -49,12 +42,13 @@ bool putByte(std::uint8_t byte) {
 }
 
 // The disk is full: the remote is asked to stop, the user is told, and the
-// session ends with the line left up so the call can be resumed later.
+// session ends with the line left up so the call can be resumed later (on a
+// line whose call ends with the program, the user is told that instead).
 void logWriteFailed() {
     sendByte(XOFF);
     callState.loggingOn = false;
     logfile.logFailed = true;
-    showListAndWait(LOGFILE_ERROR);
+    showListAndWait(callOutlivesProgram() ? LOGFILE_ERROR_LIST : LOGFILE_ERROR_CALL_ENDS_LIST);
     callState.leaveLineUp = true;
     callState.proceed = false;
 }

@@ -26,6 +26,14 @@ const MessageList LOGFILE_ERROR_LIST = {
     "Press \x02" "F8\x02 to go back online.",
 };
 
+// The same, on a line whose call ends with the program.
+const MessageList LOGFILE_ERROR_CALL_ENDS_LIST = {
+    "\x02Logfile Error\x02",
+    "Error logging to disk, probably because disk is full.",
+    "Press \x02" "Esc\x02 to exit to DOS. The call ends when Linkwell exits.",
+    "Make room on the disk for the logfile and run Linkwell again.",
+};
+
 const MessageList MISSING_NUMBER_LIST = {
     NO_TITLE,
     "That phone number is missing from the control file. To add it, quit",

@@ -16,9 +16,13 @@
 
 namespace {
 
-// Bytes waiting for the socket beyond which the program is told to wait.
+// Bytes waiting for the socket (the program's data and the telnet replies)
+// beyond which the program is told to wait and the connection is not read:
+// a far end that does not read holds itself back.
 constexpr std::size_t BACKLOG_LIMIT = 64 * 1024;
 constexpr std::size_t READ_BLOCK = 4096;
+// Blocks of unread bytes taken away when a call is closed.
+constexpr int CLOSE_DRAIN_READS = 16;
 
 HayesMillis monotonicMillis() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -69,7 +73,8 @@ std::string BuiltinModem::open(const LineFormat& format) {
     HayesOutput out;
     hayesSetDtr(hayes_, true, out);
     apply(out, monotonicMillis());
-    startListening();
+    // Answer mode asks listenForCalls, and is told when this fails.
+    (void)startListening();
     wake();
     return {};
 }
@@ -108,6 +113,18 @@ std::uint16_t BuiltinModem::listeningPort() {
     return listener_ >= 0 ? tcpLocalPort(listener_) : 0;
 }
 
+AnswerPoint BuiltinModem::listenForCalls() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    const std::string failure = startListening();
+    wake();
+    if (!failure.empty()) return {{}, "LWLISTEN " + config_.listenAddress + ": " + failure};
+    return {tcpLocalAddress(listener_), {}};
+}
+
+bool BuiltinModem::callOutlivesProgram() {
+    return false;
+}
+
 void BuiltinModem::setDtr(bool raised) {
     std::lock_guard<std::mutex> guard(mutex_);
     HayesOutput out;
@@ -133,6 +150,7 @@ long BuiltinModem::writeSome(const std::uint8_t* bytes, std::size_t size) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (!open_) return -1;
     if (backlogFull()) return 0;
+    size = std::min(size, BACKLOG_LIMIT - toSocket_.size());
     HayesMillis now = monotonicMillis();
     const std::optional<HayesMillis> dueBefore = hayesNextDeadline(hayes_);
     HayesOutput out;
@@ -193,7 +211,9 @@ long BuiltinModem::readSome(std::uint8_t* buffer, std::size_t size) {
         enum Slot { WAKE, CALL, LISTENER, CALLER, DIAL, SLOTS };
         pollfd fds[SLOTS] = {};
         fds[WAKE] = {wakeRead_, POLLIN, 0};
-        fds[CALL] = {socket_, static_cast<short>(POLLIN | (toSocket_.empty() ? 0 : POLLOUT)), 0};
+        fds[CALL] = {socket_,
+                     static_cast<short>((backlogFull() ? 0 : POLLIN) | (toSocket_.empty() ? 0 : POLLOUT)),
+                     0};
         fds[LISTENER] = {listener_, POLLIN, 0};
         fds[CALLER] = {caller_, POLLRDHUP, 0};
         fds[DIAL] = dialing_ ? tcpDialPollFd(dial_) : pollfd{-1, 0, 0};
@@ -261,12 +281,15 @@ void BuiltinModem::wake() {
     if (::write(wakeWrite_, &b, 1) == 1) wakePending_ = true;
 }
 
-void BuiltinModem::startListening() {
-    if (listener_ >= 0) return;
-    if (const std::optional<HostPort> address = parseListenAddress(config_.listenAddress)) {
-        listener_ = openTcpListener(*address);
-        ++fdSerial_;
-    }
+std::string BuiltinModem::startListening() {
+    if (listener_ >= 0) return {};
+    const std::optional<HostPort> address = parseListenAddress(config_.listenAddress);
+    if (!address) return "not an address ([host:]port)";
+    TcpListener listener = openTcpListener(*address);
+    if (listener.fd < 0) return "cannot listen: " + listener.failure;
+    listener_ = listener.fd;
+    ++fdSerial_;
+    return {};
 }
 
 void BuiltinModem::stopListening() {
@@ -418,7 +441,10 @@ void BuiltinModem::flushToCall() {
     }
     toSocket_.erase(0, sent);
     if (!toSocket_.empty()) wake();
-    if (wasFull && !backlogFull()) drained_.notify_all();
+    if (wasFull && !backlogFull()) {
+        wake();  // the reader reads from the connection again
+        drained_.notify_all();
+    }
 }
 
 // The far end went away.
@@ -429,8 +455,18 @@ void BuiltinModem::callEnded() {
     apply(out, monotonicMillis());
 }
 
+// An orderly end: what waits for the far end goes if the socket takes it at
+// once, the far end is told that no more comes, and what it sent unread is
+// taken away first, so that closing does not reset the connection.
 void BuiltinModem::closeCall() {
     if (socket_ < 0) return;
+    if (!toSocket_.empty())
+        (void)::send(socket_, toSocket_.data(), toSocket_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    ::shutdown(socket_, SHUT_WR);
+    char unread[READ_BLOCK];
+    for (int reads = 0; reads < CLOSE_DRAIN_READS; ++reads) {
+        if (::recv(socket_, unread, sizeof unread, MSG_DONTWAIT) <= 0) break;
+    }
     closeFd(socket_);
     telnet_.reset();
     toSocket_.clear();

@@ -26,7 +26,8 @@
 struct TelnetLink;
 
 struct BuiltinModemConfig {
-    // "[host:]port" to answer calls on; empty or unreadable: no answering.
+    // "[host:]port" to answer calls on; callers are taken whenever the line
+    // is open and the address can be listened on.
     std::string listenAddress = "127.0.0.1:2323";
     // The text of the phone book, empty when there is none. Called on the
     // main thread at every dial, without the modem's lock held.
@@ -56,6 +57,9 @@ public:
     bool ctsPresent() override;
     bool carrierPresent() override;
     void sendBreak(int hundredths) override;
+    AnswerPoint listenForCalls() override;
+    // The connection belongs to this process.
+    bool callOutlivesProgram() override;
 
     // The port callers reach, or 0 while not listening.
     [[nodiscard]] std::uint16_t listeningPort();
@@ -63,7 +67,8 @@ public:
 private:
     void apply(HayesOutput& out, HayesMillis now);
     void wake();
-    void startListening();
+    // Why the modem cannot listen; empty when it does.
+    std::string startListening();
     void stopListening();
     void startDial(const std::optional<DialTarget>& target, HayesMillis now);
     void dialProgressed(TcpDialProgress progress, HayesMillis now);

@@ -1,5 +1,6 @@
 #include "host/tcp_dialer.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -31,15 +32,19 @@ struct TcpResolution {
 
 namespace {
 
-std::vector<ResolvedAddress> resolve(const std::string& host, std::uint16_t port, int flags) {
+// failure, when given, gets why nothing was found.
+std::vector<ResolvedAddress> resolve(const std::string& host, std::uint16_t port, int flags,
+                                     std::string* failure = nullptr) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = flags | AI_NUMERICSERV;
     addrinfo* found = nullptr;
     std::vector<ResolvedAddress> addresses;
-    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
+    if (const int error = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found)) {
+        if (failure) *failure = gai_strerror(error);
         return addresses;
+    }
     for (const addrinfo* a = found; a; a = a->ai_next) {
         if (a->ai_addrlen > sizeof(sockaddr_storage)) continue;
         ResolvedAddress r;
@@ -144,19 +149,24 @@ void abandonTcpDial(TcpDial& dial) {
     dial.next = 0;
 }
 
-int openTcpListener(const HostPort& address) {
-    const std::vector<ResolvedAddress> addresses = resolve(address.host, address.port, AI_PASSIVE);
+TcpListener openTcpListener(const HostPort& address) {
+    TcpListener listener;
+    const std::vector<ResolvedAddress> addresses =
+        resolve(address.host, address.port, AI_PASSIVE, &listener.failure);
     for (const ResolvedAddress& a : addresses) {
         const int fd = ::socket(a.storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (fd < 0) continue;
         const int on = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        if (::bind(fd, reinterpret_cast<const sockaddr*>(&a.storage), a.length) == 0 &&
-            ::listen(fd, 4) == 0)
-            return fd;
-        ::close(fd);
+        if (fd >= 0 && setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
+            ::bind(fd, reinterpret_cast<const sockaddr*>(&a.storage), a.length) == 0 &&
+            ::listen(fd, 4) == 0) {
+            listener.fd = fd;
+            listener.failure.clear();
+            return listener;
+        }
+        listener.failure = std::strerror(errno);
+        if (fd >= 0) ::close(fd);
     }
-    return -1;
+    return listener;
 }
 
 std::uint16_t tcpLocalPort(int fd) {
@@ -168,6 +178,21 @@ std::uint16_t tcpLocalPort(int fd) {
     if (local.ss_family == AF_INET6)
         return ntohs(reinterpret_cast<const sockaddr_in6*>(&local)->sin6_port);
     return 0;
+}
+
+std::string tcpLocalAddress(int fd) {
+    sockaddr_storage local{};
+    socklen_t length = sizeof local;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) return {};
+    char host[INET6_ADDRSTRLEN] = {};
+    const std::string port = ":" + std::to_string(tcpLocalPort(fd));
+    if (local.ss_family == AF_INET &&
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&local)->sin_addr, host, sizeof host))
+        return host + port;
+    if (local.ss_family == AF_INET6 &&
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&local)->sin6_addr, host, sizeof host))
+        return "[" + std::string(host) + "]" + port;
+    return {};
 }
 
 int acceptTcpCaller(int listener) {

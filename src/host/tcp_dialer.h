@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "hayes/dial_target.h"
@@ -40,8 +41,14 @@ enum class TcpDialProgress : std::uint8_t { WAITING, CONNECTED, FAILED };
 // (its thread finishes on its own).
 void abandonTcpDial(TcpDial& dial);
 
-// A non-blocking listening socket on address, or -1.
-[[nodiscard]] int openTcpListener(const HostPort& address);
+struct TcpListener {
+    int fd = -1;          // a non-blocking listening socket
+    std::string failure;  // why there is none
+};
+
+[[nodiscard]] TcpListener openTcpListener(const HostPort& address);
 [[nodiscard]] std::uint16_t tcpLocalPort(int fd);
+// "host:port" of a bound socket, "[host]:port" for IPv6.
+[[nodiscard]] std::string tcpLocalAddress(int fd);
 // The next waiting connection as a non-blocking socket, or -1 when none waits.
 [[nodiscard]] int acceptTcpCaller(int listener);

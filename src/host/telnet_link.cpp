@@ -60,8 +60,7 @@ void onEvent(telnet_t* telnet, telnet_event_t* event, void* user) {
         break;
     }
     case TELNET_EV_TTYPE:
-        if (event->ttype.cmd == TELNET_TTYPE_SEND && link.terminalTypeAgreed)
-            telnet_ttype_is(telnet, TERMINAL_TYPE);
+        if (event->ttype.cmd == TELNET_TTYPE_SEND) telnet_ttype_is(telnet, TERMINAL_TYPE);
         break;
     case TELNET_EV_ERROR:
         link.failed = true;
@@ -69,6 +68,39 @@ void onEvent(telnet_t* telnet, telnet_event_t* event, void* user) {
     default:
         break;
     }
+}
+
+void keepSubnegotiationByte(TelnetLink& link, unsigned char b) {
+    if (link.subnegotiation.size() == SUBNEGOTIATION_LIMIT) {
+        link.subnegotiationDropped = true;
+        return;
+    }
+    link.subnegotiation.push_back(static_cast<char>(b));
+}
+
+// The only subnegotiation the link takes part in as a receiver: the far end
+// asking for the terminal type it agreed to hear.
+bool subnegotiationWanted(const TelnetLink& link, unsigned char option) {
+    return option == TELNET_TELOPT_TTYPE && link.terminalTypeAgreed;
+}
+
+void recvPlain(TelnetLink& link, const std::string& plain) {
+    if (!plain.empty() && !link.failed) telnet_recv(link.telnet, plain.data(), plain.size());
+}
+
+void endSubnegotiation(TelnetLink& link) {
+    const std::string& body = link.subnegotiation;
+    if (link.subnegotiationDropped || body.empty() || link.failed ||
+        !subnegotiationWanted(link, static_cast<unsigned char>(body[0])))
+        return;
+    std::string whole;
+    whole.reserve(body.size() + 4);
+    whole += static_cast<char>(TELNET_IAC);
+    whole += static_cast<char>(TELNET_SB);
+    whole += body;
+    whole += static_cast<char>(TELNET_IAC);
+    whole += static_cast<char>(TELNET_SE);
+    telnet_recv(link.telnet, whole.data(), whole.size());
 }
 
 }  // namespace
@@ -91,8 +123,67 @@ TelnetLink::~TelnetLink() {
 }
 
 void telnetReceive(TelnetLink& link, const std::uint8_t* bytes, std::size_t size) {
-    if (link.failed) return;
-    telnet_recv(link.telnet, reinterpret_cast<const char*>(bytes), size);
+    std::string plain;  // everything outside subnegotiations, for libtelnet as it came
+    for (std::size_t i = 0; i < size && !link.failed; ++i) {
+        const unsigned char b = bytes[i];
+        switch (link.input) {
+        case TelnetInput::DATA:
+            if (b == TELNET_IAC) {
+                link.input = TelnetInput::IAC;
+            } else {
+                plain.push_back(static_cast<char>(b));
+            }
+            break;
+        case TelnetInput::IAC:
+            if (b == TELNET_SB) {
+                link.input = TelnetInput::SB_OPTION;
+                link.subnegotiation.clear();
+                link.subnegotiationDropped = false;
+                break;
+            }
+            plain.push_back(static_cast<char>(TELNET_IAC));
+            plain.push_back(static_cast<char>(b));
+            link.input = b >= TELNET_WILL && b <= TELNET_DONT ? TelnetInput::OPTION : TelnetInput::DATA;
+            break;
+        case TelnetInput::OPTION:
+            plain.push_back(static_cast<char>(b));
+            link.input = TelnetInput::DATA;
+            break;
+        case TelnetInput::SB_OPTION:
+            if (b == TELNET_IAC) {
+                link.subnegotiationDropped = true;
+                link.input = TelnetInput::SB_IAC;
+            } else {
+                keepSubnegotiationByte(link, b);
+                link.input = TelnetInput::SB_DATA;
+            }
+            break;
+        case TelnetInput::SB_DATA:
+            if (b == TELNET_IAC) {
+                link.input = TelnetInput::SB_IAC;
+            } else {
+                keepSubnegotiationByte(link, b);
+            }
+            break;
+        case TelnetInput::SB_IAC:
+            if (b == TELNET_SE) {
+                link.input = TelnetInput::DATA;
+                recvPlain(link, plain);  // what came before may have agreed to the option
+                plain.clear();
+                endSubnegotiation(link);
+                break;
+            }
+            link.input = TelnetInput::SB_DATA;
+            if (b == TELNET_IAC) {
+                keepSubnegotiationByte(link, TELNET_IAC);
+                keepSubnegotiationByte(link, TELNET_IAC);
+            } else {
+                link.subnegotiationDropped = true;  // a command inside it
+            }
+            break;
+        }
+    }
+    recvPlain(link, plain);
 }
 
 void telnetSend(TelnetLink& link, const std::uint8_t* bytes, std::size_t size) {

@@ -4,6 +4,12 @@
 // mode both ways and for suppress-go-ahead; the caller also answers the
 // terminal type ("ANSI") and the window size (80x24) and lets the far end
 // echo. Every other option is refused.
+//
+// Subnegotiations are framed here before libtelnet sees them: one that is
+// malformed, longer than SUBNEGOTIATION_LIMIT or for an option the link has
+// not agreed to is dropped whole at its IAC SE, so none of its bytes becomes
+// data and libtelnet never starts anything (compression) on the far end's
+// word alone.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +19,18 @@
 struct telnet_t;
 
 enum class TelnetRole : std::uint8_t { CALLER, ANSWERER };
+
+// Where the received stream stands between calls of telnetReceive.
+enum class TelnetInput : std::uint8_t {
+    DATA,
+    IAC,        // after IAC
+    OPTION,     // after IAC WILL, WONT, DO or DONT: the option byte comes
+    SB_OPTION,  // after IAC SB
+    SB_DATA,
+    SB_IAC,     // after an IAC inside a subnegotiation
+};
+
+constexpr std::size_t SUBNEGOTIATION_LIMIT = 256;
 
 struct TelnetLink {
     // Puts the opening negotiation into toRemote.
@@ -30,6 +48,12 @@ struct TelnetLink {
     bool transmitBinary = false;
     bool terminalTypeAgreed = false;
     bool afterCr = false;  // the last data byte received was CR
+
+    TelnetInput input = TelnetInput::DATA;
+    // The subnegotiation being received, from its option byte on, IAC IAC
+    // left doubled; kept to SUBNEGOTIATION_LIMIT bytes.
+    std::string subnegotiation;
+    bool subnegotiationDropped = false;  // malformed or too long
 };
 
 void telnetReceive(TelnetLink& link, const std::uint8_t* bytes, std::size_t size);

@@ -29,8 +29,9 @@ void keepReportBelowMessageWindow() {
 
 void closeLine() {
     if (callState.portOpenStatus != 0) return;
-    if (!callState.leaveLineUp && callState.callConnected) sendHangup();
-    closePort(callState.leaveLineUp);
+    const bool keepLineUp = callState.leaveLineUp && callOutlivesProgram();
+    if (!keepLineUp && callState.callConnected) sendHangup();
+    closePort(keepLineUp);
     callState.online = false;
 }
 
@@ -67,6 +68,11 @@ void reportEndOfCall() {
 }
 
 void leaveWithLineUp() {
+    if (!lineLeftUp()) {
+        callState.exitRequested = true;
+        showBarMessage("\x03" + std::string(CALL_ENDS_WITH_PROGRAM));
+        return;
+    }
     sendByteNow(XOFF);
     callState.exitRequested = true;
     showBarMessage("\x03Leaving Linkwell, still connected to service.");

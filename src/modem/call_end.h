@@ -3,10 +3,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+// What becomes of a call left with the line up on a line whose calls end
+// with the program (the built-in modem's).
+constexpr std::string_view CALL_ENDS_WITH_PROGRAM =
+    "Call hung up: built-in modem calls end when Linkwell exits.";
 
 // When the port was opened in this pass: the hang-up unless the line is left
 // up or no connection was made, then the port closed (its modem lines kept
-// up when leaving the line up); online is cleared.
+// up when leaving the line up); online is cleared. A line whose call cannot
+// outlive the program is hung up even when the line is to be left up.
 void closeLine();
 
 // The modem's hang-up dialogue, for a modem that takes commands and has not
@@ -18,8 +25,9 @@ void sendHangup();
 // the screen only.
 void reportEndOfCall();
 
-// The remote is held with XOFF, the program is to end, and the user is told
-// how to come back to the call.
+// The program is to end. With the line left up, the remote is held with
+// XOFF and the user is told how to come back to the call; otherwise the user
+// is told that the call was hung up.
 void leaveWithLineUp();
 
 // "Leaving Linkwell" on the status line, with the logfile when the call

@@ -10,6 +10,7 @@
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "modem/auto_logon.h"
+#include "modem/call_end.h"
 #include "modem/call_preparation.h"
 #include "modem/dialer.h"
 #include "modem/modem_layer.h"
@@ -22,7 +23,8 @@ namespace {
 
 constexpr std::uint8_t DC1 = 0x11;
 constexpr std::uint16_t SHOW_BEFORE_SENDING = 200;
-// The line under a notice's text: the device behind a port that failed.
+// The line under a notice's text: the device behind a port that failed, or
+// the address an answering line could not listen on.
 constexpr int NOTICE_DETAIL_WIDTH = 66;
 
 // The terminal area has been prepared for this call.
@@ -76,6 +78,14 @@ void directLine() {
 
 void answerCalls() {
     forceCarrier();
+    const AnswerPoint point = listenForCalls();
+    if (!point.failure.empty()) {
+        std::string text("       Cannot answer calls on ");
+        text += portName();
+        showNoticeWithDetail(text, point.failure.substr(0, NOTICE_DETAIL_WIDTH));
+        callState.proceed = false;
+        return;
+    }
     settings.initString = settings.answerInitString.view();
     if (modemCheck() != MODEM_READY) {
         callState.proceed = false;
@@ -83,6 +93,10 @@ void answerCalls() {
     }
     crLf();
     printMessage("Ready to answer calls...");
+    if (!point.address.empty()) {
+        printMessage("  Listening on ");
+        printMessage(point.address);
+    }
     syncCursor();
     crLf();
     crLf();
@@ -112,11 +126,23 @@ void dialAndConnect(std::string_view number) {
     }
 }
 
+// The call left with the line up goes on, unless the line could not keep it.
+void goBackToCall() {
+    if (callOutlivesProgram()) {
+        sendByteNow(DC1);
+        return;
+    }
+    std::string text("       No call to go back to on ");
+    text += portName();
+    showNoticeWithDetail(text, CALL_ENDS_WITH_PROGRAM);
+    callState.proceed = false;
+}
+
 void connectCall(std::string_view number) {
     terminalScreenReady = false;
     drawExitBar();
     if (callState.goingBackOnline) {
-        sendByteNow(DC1);
+        goBackToCall();
         return;
     }
     switch (settings.modemKind) {

@@ -21,6 +21,12 @@ struct LineFormat {
     char parity = 'N';  // N, O, E, M (mark) or S (space)
 };
 
+// Where an answering line takes its callers.
+struct AnswerPoint {
+    std::string address;  // where callers reach the line; empty when it does not say
+    std::string failure;  // why it cannot take callers; empty when it can
+};
+
 class LineDevice {
 public:
     virtual ~LineDevice() = default;
@@ -49,4 +55,12 @@ public:
     virtual bool ctsPresent() = 0;
     virtual bool carrierPresent() = 0;
     virtual void sendBreak(int hundredths) = 0;
+
+    // Answer mode: a line that takes its callers itself (the built-in modem)
+    // makes sure it listens; a modem on a serial line answers by itself.
+    virtual AnswerPoint listenForCalls() { return {}; }
+    // Whether a call stays up after the program ends with DTR left raised:
+    // a modem on a serial line keeps it; a connection of the program's own
+    // ends with the program.
+    virtual bool callOutlivesProgram() { return true; }
 };

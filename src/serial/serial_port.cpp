@@ -365,6 +365,19 @@ const std::string& portFailureText() {
     return driver.failure;
 }
 
+AnswerPoint listenForCalls() {
+    if (driver.line == nullptr) return {};
+    return driver.line->listenForCalls();
+}
+
+bool callOutlivesProgram() {
+    return driver.line == nullptr || driver.line->callOutlivesProgram();
+}
+
+bool lineLeftUp() {
+    return driver.heldLine != nullptr;
+}
+
 void closePort(bool keepLineUp) {
     if (driver.line == nullptr) return;
     stopReader();

@@ -10,8 +10,7 @@
 #include <string_view>
 
 #include "records/session_settings.h"
-
-class LineDevice;
+#include "serial/line_device.h"
 
 enum class [[nodiscard]] OpenPortResult : std::uint8_t {
     OPENED = 0,
@@ -46,6 +45,14 @@ OpenPortResult openPort(int portIndex, std::uint32_t baud, int dataBits, int sto
 // Why the last openPort answered NO_SERIAL_PORT (the line's own words: the
 // device and the reason), empty when the slot was simply empty.
 const std::string& portFailureText();
+// Answer mode on the open port: where callers reach its line, or why they
+// cannot (the line's own words).
+AnswerPoint listenForCalls();
+// Whether a call on the open port would stay up after the program ends.
+bool callOutlivesProgram();
+// Whether the last closePort left its line up, the call going on without
+// the program.
+bool lineLeftUp();
 // Stops the reader. keepLineUp leaves DTR and RTS as they are, and the line
 // still takes sendByteNow until the next open or the end of the program.
 void closePort(bool keepLineUp);

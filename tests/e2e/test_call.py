@@ -51,6 +51,41 @@ class BuiltInModem(unittest.TestCase):
             host.stop()
 
 
+    def test_leaving_with_f9_hangs_up_the_built_in_modems_call_and_says_so(self):
+        host = ScriptedHost(steps=[(b"\r\nready\r\n", 0)])
+        host.start()
+        try:
+            with Linkwell(files={"LINKWELL.SYS": control_file(host.address(), "AUTOLO NO\r\n")},
+                          env={"LWCOM1": "modem", "LWLISTEN": "127.0.0.1:0"}) as lw:
+                lw.go_online("unx")
+                lw.wait_for_text("ready")
+                lw.press("F9")
+                lw.wait_for_text("Sending", timeout=10)
+                self.assertEqual(lw.wait_exit(timeout=30), 0)
+                _, after = lw.split_at_screen_end()
+                self.assertIn(b"Call hung up: built-in modem calls end when Linkwell exits.", after)
+                self.assertNotIn(b"Still connected", after)
+                host.join(timeout=10)
+                self.assertFalse(host.is_alive(), "the host saw the call end")
+                self.assertIn(b"+++", host.received, "hung up with the modem's own dialogue")
+                self.assertNotIn(b"\x13", host.received, "no XOFF into the connection")
+                with open(os.path.join(lw.workdir, "LINKWELL.LOG"), "rb") as log:
+                    self.assertIn(b"Connect time: 00:", log.read())
+
+                # A later run asked to go back online finds no call.
+                with Linkwell(env={"LWCOM1": "modem", "LWLISTEN": "127.0.0.1:0"}, cwd=lw.workdir) as second:
+                    second.wait_for_text("Pick a service")
+                    second.press("F8")
+                    second.type("unx")
+                    second.press("Enter")
+                    second.wait_for_text("No call to go back to on COM1", timeout=20)
+                    second.press("Esc")
+                    second.wait_for_text("Pick a service")
+                    self.assertNotIn("Connected to", second.row(0))
+        finally:
+            host.stop()
+
+
 class SerialModem(unittest.TestCase):
     def test_a_busy_line_is_redialed_and_the_call_hung_up_with_escape_and_command(self):
         pair = PtyPair()

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -290,6 +295,24 @@ TEST_F(BuiltinModemTest, DtrDropHangsUp) {
     EXPECT_TRUE(reader->expect("\r\nOK\r\n"));
 }
 
+// What the far end sent and nobody read does not turn the hang-up into a
+// reset: the far end reads the end of the stream.
+TEST_F(BuiltinModemTest, HangingUpWithBytesUnreadEndsTheStreamInOrder) {
+    start();
+    ASSERT_NO_FATAL_FAILURE(dialTelnetServer());
+    reader->stop();
+    writeAll(peer, std::string(1000, 'u'));
+    modem->setDtr(false);
+    char buffer[4096];
+    long got = 1;
+    for (int reads = 0; reads < 100 && got > 0; ++reads) {
+        pollfd p{peer, POLLIN, 0};
+        ASSERT_GT(::poll(&p, 1, LIMIT), 0);
+        got = ::read(peer, buffer, sizeof buffer);
+    }
+    EXPECT_EQ(got, 0) << (got < 0 ? std::strerror(errno) : "no end of stream");
+}
+
 TEST_F(BuiltinModemTest, BreakTravelsAsTelnetBreak) {
     start();
     ASSERT_NO_FATAL_FAILURE(dialTelnetServer());
@@ -323,6 +346,114 @@ TEST_F(BuiltinModemTest, ReadSomeEndsOnInterruptAndAfterClose) {
     EXPECT_EQ(modem->readSome(buffer, sizeof buffer), -1);
     closer.join();
     EXPECT_EQ(modem->writeSome(buffer, 1), -1);
+}
+
+// Sends copies of unit without blocking until limit bytes went out or the
+// socket took nothing for stallMillis; answers how many bytes went out (the
+// last copy may be cut short).
+std::size_t sendUntilStalled(int fd, const std::string& unit, std::size_t limit, int stallMillis) {
+    std::string block;
+    while (block.size() < 64 * 1024) block += unit;
+    std::size_t total = 0;
+    while (total < limit) {
+        const std::size_t from = total % unit.size();
+        const ssize_t n = ::send(fd, block.data() + from, block.size() - from, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) {
+            total += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break;
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, stallMillis) <= 0) break;
+    }
+    return total;
+}
+
+// Reads and drops everything that arrives until stopped.
+class Drain {
+public:
+    explicit Drain(int fd) : thread_([this, fd] {
+        char buffer[65536];
+        while (!stopping_) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0 && ::read(fd, buffer, sizeof buffer) <= 0) return;
+        }
+    }) {}
+    ~Drain() {
+        stopping_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+// A far end that keeps asking for options and never reads its refusals: the
+// modem stops reading from it once the refusals back up (its memory stays
+// put), and goes on when the far end reads again.
+TEST_F(BuiltinModemTest, AFarEndThatNeverReadsIsHeldBack) {
+    start();
+    ASSERT_NO_FATAL_FAILURE(dialTelnetServer());
+    const int small = 64 * 1024;
+    setsockopt(peer, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    setsockopt(peer, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    constexpr std::size_t FLOOD = 64u << 20;
+    const std::string request = bytes("\xff\xfd\x63");
+    const std::size_t sent = sendUntilStalled(peer, request, FLOOD, 1500);
+    EXPECT_LT(sent, FLOOD / 4) << "the far end sent " << sent << " bytes";
+    {
+        Drain drain(peer);
+        writeAll(peer, request.substr(sent % request.size()) + "hello");
+        EXPECT_TRUE(reader->expect("hello", 20000));
+    }
+    EXPECT_TRUE(modem->carrierPresent());
+}
+
+// The program's own sends stop at the same bound, however much one write offers.
+TEST_F(BuiltinModemTest, AWriteIsTakenOnlyAsFarAsTheBacklogAllows) {
+    start();
+    ASSERT_NO_FATAL_FAILURE(dialTelnetServer());
+    const int small = 64 * 1024;
+    setsockopt(peer, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    const std::string big(16u << 20, 'a');
+    std::size_t taken = 0;
+    for (int tries = 0; tries < 100; ++tries) {
+        const long n = modem->writeSome(reinterpret_cast<const std::uint8_t*>(big.data()) + taken,
+                                        big.size() - taken);
+        ASSERT_GE(n, 0);
+        if (n == 0) break;
+        taken += static_cast<std::size_t>(n);
+    }
+    EXPECT_LT(taken, big.size() / 2) << "the far end reads nothing, yet " << taken << " bytes were taken";
+}
+
+TEST_F(BuiltinModemTest, AnsweringTellsWhereCallersReachItOrWhyNot) {
+    const std::string taken = "127.0.0.1:" + std::to_string(serverPort);  // the test's server has it
+    struct Case {
+        std::string listen;
+        std::string address;
+        std::string failure;
+    } cases[] = {
+        {"127.0.0.1:0", "127.0.0.1:", ""},
+        {taken, "", "LWLISTEN " + taken + ": cannot listen: Address already in use"},
+        {"127.0.0.1:99999", "", "LWLISTEN 127.0.0.1:99999: not an address ([host:]port)"},
+        {"192.0.2.1:2323", "", "LWLISTEN 192.0.2.1:2323: cannot listen: Cannot assign requested address"},
+    };
+    for (const Case& c : cases) {
+        BuiltinModemConfig config;
+        config.listenAddress = c.listen;
+        BuiltinModem answering(config);
+        ASSERT_EQ(answering.open(LineFormat{}), "") << "the line opens all the same";
+        const AnswerPoint point = answering.listenForCalls();
+        EXPECT_EQ(point.failure, c.failure) << c.listen;
+        if (c.failure.empty()) {
+            EXPECT_EQ(point.address, c.address + std::to_string(answering.listeningPort()));
+        } else {
+            EXPECT_EQ(point.address, "");
+        }
+        answering.close(false);
+    }
 }
 
 TEST_F(BuiltinModemTest, AnswersACallerAfterS0Rings) {

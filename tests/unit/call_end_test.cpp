@@ -24,7 +24,19 @@
 
 namespace {
 
-using CallEndTest = CallTest;
+class CallEndTest : public CallTest {
+protected:
+    // A call online on COM1, with its capture files open, that the user
+    // leaves with the line up.
+    void startCallThenLeaveItUp() {
+        openCaptureFiles();
+        openCom1();
+        callState.portOpenStatus = 0;
+        callState.callConnected = true;
+        callState.online = true;
+        callState.leaveLineUp = true;
+    }
+};
 
 // An 80-column row with each piece written at its column, later pieces over
 // earlier ones.
@@ -256,12 +268,7 @@ TEST_F(CallEndTest, LeavingWithTheLineUpAndComingBackToIt) {
     files.files["LINKWELL.LOG"] = "FIRST PART\r\n";
     settings.serviceName = "CompuServe";
     settings.appendLog = true;
-    openCaptureFiles();
-    openCom1();
-    callState.portOpenStatus = 0;
-    callState.callConnected = true;
-    callState.online = true;
-    callState.leaveLineUp = true;
+    startCallThenLeaveItUp();
 
     endOfPass();
 
@@ -287,6 +294,41 @@ TEST_F(CallEndTest, LeavingWithTheLineUpAndComingBackToIt) {
     captureText("SECOND PART\r\n");
     closeCaptureFiles();
     EXPECT_EQ(files.files["LINKWELL.LOG"], "FIRST PART\r\nSECOND PART\r\n");
+}
+
+// The built-in modem's connection ends with the program: leaving with the
+// line up hangs it up as F10 would, and the user is told so instead of being
+// sent back to a dead call.
+TEST_F(CallEndTest, LeavingALineWhoseCallEndsWithTheProgramHangsUp) {
+    line.callOutlives = false;
+    startCallThenLeaveItUp();
+    remote("+++", "OK\r\n");
+    remote("ATH\r", "OK\r\n");
+
+    endOfPass();
+
+    EXPECT_TRUE(scriptDone());
+    EXPECT_EQ(line.sent(), "+++ATH\r") << "the hang-up, and no XOFF";
+    EXPECT_EQ(line.closes, std::vector<bool>{false}) << "DTR dropped";
+    EXPECT_FALSE(callState.running);
+    EXPECT_TRUE(shown("Sending HANGUP command to modem"));
+    EXPECT_FALSE(showsNow("To get back online"));
+    EXPECT_FALSE(showsNow("still connected"));
+    EXPECT_EQ(leavingLine(), "Leaving Linkwell\n" + std::string(CALL_ENDS_WITH_PROGRAM));
+}
+
+TEST_F(CallEndTest, GoingBackOnlineOnALineWhoseCallEndsWithTheProgramFindsNoCall) {
+    line.callOutlives = false;
+    settings.phoneNumber.clear();
+    callState.goingBackOnline = true;
+    pressWhenShown("No call to go back to on COM1", {KEY_ESC});
+
+    EXPECT_FALSE(placeCall());
+
+    EXPECT_TRUE(scriptDone());
+    EXPECT_TRUE(shownOnRow(4, CALL_ENDS_WITH_PROGRAM));
+    EXPECT_EQ(line.sent(), "") << "no XON into a call that is not there";
+    EXPECT_FALSE(callState.callConnected);
 }
 
 TEST_F(CallEndTest, TheLeavingLineNamesTheLogOnceItWasWritten) {

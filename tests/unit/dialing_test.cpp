@@ -209,6 +209,35 @@ INSTANTIATE_TEST_SUITE_P(
                                "Direct Connect to CompuServe"}),
     caseName<KindCase>);
 
+// A line that takes its callers itself says where they reach it; one that
+// cannot listen stops the call before the modem is spoken to, and says
+// which address failed and why.
+TEST_F(DialingTest, AnswerModeShowsWhereCallersReachTheLine) {
+    settings.modemKind = ModemKind::ANSWER;
+    line.answerPoint.address = "127.0.0.1:2323";
+    remote("ATQ0V1\r", "OK\r\n");
+    remote("ATE1S0=1\r", "OK\r\n");
+
+    ASSERT_TRUE(placeCall());
+
+    EXPECT_TRUE(scriptDone());
+    EXPECT_TRUE(showsNow("Ready to answer calls...  Listening on 127.0.0.1:2323"));
+}
+
+TEST_F(DialingTest, AnswerModeThatCannotListenSaysWhereAndWhy) {
+    settings.modemKind = ModemKind::ANSWER;
+    line.answerPoint.failure = "LWLISTEN 127.0.0.1:2323: cannot listen: Address already in use";
+    pressWhenShown("Cannot answer calls on COM1", {KEY_ESC});
+
+    EXPECT_FALSE(placeCall());
+
+    EXPECT_TRUE(scriptDone());
+    EXPECT_TRUE(shownOnRow(4, line.answerPoint.failure));
+    EXPECT_EQ(line.sent(), "");
+    EXPECT_FALSE(callState.callConnected);
+    EXPECT_FALSE(showsNow("Ready to answer calls"));
+}
+
 TEST_F(DialingTest, ADialedCallWaitsForTheRemoteOrAKey) {
     modemAnswersCheck();
     remote(DIAL, "CONNECT");

@@ -34,6 +34,8 @@ public:
     bool ctsPresent() override;
     bool carrierPresent() override;
     void sendBreak(int hundredths) override;
+    AnswerPoint listenForCalls() override { return answerPoint; }
+    bool callOutlivesProgram() override { return callOutlives; }
 
     // The remote.
     void deliver(const std::string& bytes);
@@ -46,6 +48,8 @@ public:
 
     // Scripting the line's state.
     std::string openFailure;
+    AnswerPoint answerPoint;
+    bool callOutlives = true;
     void setCts(bool present);
     void ctsAfter(int looks);
     void setRoom(long bytes);  // what writeSome still takes; -1 for no limit

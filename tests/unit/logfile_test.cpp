@@ -244,6 +244,16 @@ TEST_F(FullDiskTest, AFullDiskFoundWhileIdlingShowsTheLogfileError) {
     expectLogfileError();
 }
 
+TEST_F(FullDiskTest, OnALineWhoseCallEndsWithTheProgramTheErrorSaysSo) {
+    line.callOutlives = false;
+    captureText("12345" + std::string(5000, 'x'));
+    EXPECT_TRUE(user.wasShown("Esc to exit to DOS. The call ends when Linkwell exits."));
+    EXPECT_FALSE(user.wasShown("still connected"));
+    EXPECT_FALSE(user.wasShown("F8 to go back online"));
+    EXPECT_TRUE(callState.leaveLineUp);
+    EXPECT_FALSE(callState.proceed);
+}
+
 TEST_F(CaptureTest, ThePassResetForgetsTheLastCall) {
     settings.printerEnabled = true;
     openCaptureFiles();

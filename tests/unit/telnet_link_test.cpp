@@ -19,6 +19,7 @@ constexpr char ECHO = 1;
 constexpr char SGA = 3;
 constexpr char TTYPE = 24;
 constexpr char NAWS = 31;
+constexpr char COMPRESS2 = 86;
 
 std::string bytes(std::initializer_list<char> list) {
     return std::string(list);
@@ -174,6 +175,65 @@ TEST(TelnetLink, SequencesSplitAcrossReadsAndCutOffAtTheEnd) {
     // before it was delivered, nothing of the cut sequence leaks out.
     EXPECT_EQ(received(link), "");
     EXPECT_FALSE(link.failed);
+}
+
+// What a subnegotiation holds is never data: not when it is too long for the
+// link, not when it is malformed (it ends at the next IAC SE), and not when it
+// is for an option the link never agreed to (compression among them).
+TEST(TelnetLink, SubnegotiationsNeverReachTheData) {
+    const std::string longBody(20000, 'x');
+    struct Case {
+        const char* what;
+        TelnetRole role;
+        std::string input;
+    } cases[] = {
+        {"longer than any buffer", TelnetRole::CALLER,
+         bytes({IAC, SB, char(200)}) + longBody + bytes({IAC, SE})},
+        {"longer than any buffer, agreed option", TelnetRole::CALLER,
+         bytes({IAC, DO, TTYPE, IAC, SB, TTYPE}) + longBody + bytes({IAC, SE})},
+        {"no option byte", TelnetRole::CALLER, bytes({IAC, SB, IAC, SE})},
+        {"a command inside", TelnetRole::CALLER,
+         bytes({IAC, SB, char(200), 'a', IAC, WILL, ECHO, 'b', IAC, SE})},
+        {"an SB inside", TelnetRole::CALLER,
+         bytes({IAC, SB, char(200), IAC, SB, TTYPE, 1, IAC, SE})},
+        {"compression never asked for", TelnetRole::CALLER, bytes({IAC, SB, COMPRESS2, IAC, SE})},
+        {"compression, answering side", TelnetRole::ANSWERER, bytes({IAC, SB, COMPRESS2, IAC, SE})},
+        {"terminal type, answering side", TelnetRole::ANSWERER,
+         bytes({IAC, DO, TTYPE, IAC, SB, TTYPE, 1, IAC, SE})},
+    };
+    for (const Case& c : cases) {
+        TelnetLink link(c.role);
+        sent(link);
+        receive(link, c.input + "after");
+        receive(link, "more");
+        const std::string data = received(link);
+        EXPECT_TRUE(data == "aftermore") << c.what << ": " << data.size() << " bytes, "
+                                         << data.substr(0, 20);
+        const std::string replies = sent(link);
+        EXPECT_EQ(replies.find("ANSI"), std::string::npos) << c.what;
+        EXPECT_EQ(replies.find(bytes({IAC, DO, ECHO})), std::string::npos) << c.what;
+        EXPECT_FALSE(link.failed) << c.what;
+    }
+}
+
+TEST(TelnetLink, SubnegotiationsSplitAcrossReadsStillWork) {
+    TelnetLink link(TelnetRole::CALLER);
+    sent(link);
+    receive(link, bytes({IAC, DO, TTYPE}));
+    sent(link);
+    const std::string request = bytes({'a', IAC, SB, TTYPE, 1, IAC, SE, 'b'});
+    for (char c : request) receive(link, std::string(1, c));
+    EXPECT_EQ(received(link), "ab");
+    EXPECT_EQ(sent(link), bytes({IAC, SB, TTYPE, 0, 'A', 'N', 'S', 'I', IAC, SE}));
+    // An over-long one cut into pieces is dropped whole.
+    receive(link, bytes({IAC, SB, char(200)}));
+    for (int i = 0; i < 100; ++i) {
+        receive(link, std::string(999, 'y') + bytes({IAC}));
+        receive(link, bytes({IAC}));  // an escaped 0xFF cut in two
+    }
+    receive(link, bytes({IAC}));
+    receive(link, bytes({SE, 'c'}));
+    EXPECT_EQ(received(link), "c");
 }
 
 TEST(TelnetLink, RandomNoiseNeitherCrashesNorInventsData) {
