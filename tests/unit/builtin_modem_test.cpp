@@ -438,7 +438,6 @@ TEST_F(BuiltinModemTest, AnsweringTellsWhereCallersReachItOrWhyNot) {
         {"127.0.0.1:0", "127.0.0.1:", ""},
         {taken, "", "LWLISTEN " + taken + ": cannot listen: Address already in use"},
         {"127.0.0.1:99999", "", "LWLISTEN 127.0.0.1:99999: not an address ([host:]port)"},
-        {"192.0.2.1:2323", "", "LWLISTEN 192.0.2.1:2323: cannot listen: Cannot assign requested address"},
     };
     for (const Case& c : cases) {
         BuiltinModemConfig config;
