@@ -1,5 +1,6 @@
 #include "serial/timer_slots.h"
 
+#include <optional>
 #include <string>
 
 #include "serial/clock_device.h"
@@ -10,9 +11,16 @@ CallStart callStart;
 namespace {
 
 ClockDevice* clockDevice = nullptr;
+// Where the connect time stopped, once the call's line has dropped.
+std::optional<ClockReading> callEnd;
 
 ClockReading readClock() {
     return clockDevice ? clockDevice->now() : ClockReading{};
+}
+
+// The moment the connect time is counted to: now, or where it stopped.
+ClockReading connectClock() {
+    return callEnd ? *callEnd : readClock();
 }
 
 std::string twoDigits(int value) {
@@ -38,7 +46,7 @@ int secondsSinceCallStart(const ClockReading& now) {
 }
 
 ConnectFields connectFields() {
-    const int elapsed = secondsSinceCallStart(readClock());
+    const int elapsed = secondsSinceCallStart(connectClock());
     return {elapsed / 3600, elapsed / 60 % 60, elapsed % 60};
 }
 
@@ -51,6 +59,7 @@ void setClockDevice(ClockDevice* device) {
 void resetTimerSlots() {
     for (TimerSlot& slot : timerSlots) slot = TimerSlot{};
     callStart = CallStart{};
+    callEnd.reset();
 }
 
 void startSlot(int slot, std::uint16_t hundredths) {
@@ -106,6 +115,11 @@ void markCallStart() {
     callStart.hour = static_cast<std::uint16_t>(now.hour);
     callStart.minute = static_cast<std::uint16_t>(now.minute);
     callStart.second = static_cast<std::uint16_t>(now.second);
+    callEnd.reset();
+}
+
+void markCallEnd() {
+    callEnd = readClock();
 }
 
 std::uint16_t callSeconds() {
@@ -114,7 +128,7 @@ std::uint16_t callSeconds() {
 }
 
 int hundredthsUntilCallSecond(int seconds) {
-    const ClockReading now = readClock();
+    const ClockReading now = connectClock();
     const int elapsed = secondsSinceCallStart(now);
     if (seconds <= elapsed) return 0;
     return (seconds - elapsed) * 100 - now.hundredth;

@@ -50,6 +50,32 @@ class BuiltInModem(unittest.TestCase):
         finally:
             host.stop()
 
+    def test_the_host_hanging_up_drops_the_line(self):
+        host = ScriptedHost(steps=[(b"Welcome\r\n", 0)], limit=60)
+        host.start()
+        try:
+            with Linkwell(files={"LINKWELL.SYS": control_file(host.address(), "AUTOLO NO\r\n")},
+                          env={"LWCOM1": "modem", "LWLISTEN": "127.0.0.1:0"}) as lw:
+                lw.go_online("unx")
+                lw.wait_for_text("Welcome")
+                host.stop()
+                lw.wait_for_row(0, "Line to Unix dropped", timeout=20)
+                stopped_at = lw.row(0)[48:56]
+                time.sleep(3.5)
+                lw.pump()
+                self.assertEqual(lw.row(0)[48:56], stopped_at, "the clock stands still")
+                bells = lw.output.count(b"\x07")
+                lw.type("ls")
+                lw.wait_for(lambda: lw.output.count(b"\x07") == bells + 1, timeout=5, what="the bell")
+                lw.press("F10")
+                lw.wait_for_text("Restart Linkwell", timeout=30)
+                self.assertIn("Connect time: %s." % stopped_at, lw.text())
+                self.assertEqual(lw.output.count(b"\x07"), bells + 1, "the bell rang once")
+                lw.press("F10")
+                self.assertEqual(lw.wait_exit(), 0)
+        finally:
+            host.stop()
+
 
 class SerialModem(unittest.TestCase):
     def test_a_busy_line_is_redialed_and_the_call_hung_up_with_escape_and_command(self):
@@ -71,6 +97,51 @@ class SerialModem(unittest.TestCase):
                 lw.press("F10")
                 self.assertEqual(lw.wait_exit(), 0)
             self.assertEqual(modem.commands, ["ATQ0V1", "ATE1", "ATDT5551234", "ATDT5551234", "ATH"])
+        finally:
+            modem.stop()
+            pair.close()
+
+    def test_a_number_holding_a_result_word_is_dialed(self):
+        # The modem echoes "ATDTSPRING" and takes four seconds to connect: the
+        # RING in the echo is no result.
+        pair = PtyPair()
+        modem = HayesModem(pair, dial_results=("CONNECT 2400",), online=lambda data: b"", dial_seconds=4)
+        modem.start()
+        try:
+            with Linkwell(files={"LINKWELL.SYS": control_file("spring", "AUTOLO NO\r\nTRY 1\r\n")},
+                          env={"LWCOM1": pair.line}) as lw:
+                lw.go_online("unx")
+                self.assertIn("Connected to Unix", lw.row(0))
+                lw.press("F10")
+                lw.wait_for_text("Restart Linkwell", timeout=30)
+                lw.press("F10")
+                self.assertEqual(lw.wait_exit(), 0)
+            self.assertEqual(modem.commands, ["ATQ0V1", "ATE1", "ATDTSPRING", "ATH"])
+        finally:
+            modem.stop()
+            pair.close()
+
+    def test_a_key_typed_during_the_modem_check_waits_for_the_session(self):
+        pair = PtyPair()
+        heard = bytearray()
+        modem = HayesModem(pair, dial_results=("CONNECT 2400",), online=lambda data: heard.extend(data) or b"")
+        modem.start()
+        try:
+            with Linkwell(files={"LINKWELL.SYS": control_file("5551234", "AUTOLO NO\r\n")},
+                          env={"LWCOM1": pair.line}) as lw:
+                lw.wait_for_text("Pick a service")
+                lw.type("unx")
+                lw.press("Enter")
+                lw.wait_for_text("Commands to modem", timeout=30)
+                lw.type("k")
+                lw.wait_for_row(24, "HangUp", timeout=30)
+                self.assertNotIn("Modem off", lw.text())
+                lw.wait_for(lambda: b"k" in heard, timeout=10, what="the key sent online")
+                lw.press("F10")
+                lw.wait_for_text("Restart Linkwell", timeout=30)
+                lw.press("F10")
+                self.assertEqual(lw.wait_exit(), 0)
+            self.assertEqual(modem.commands, ["ATQ0V1", "ATE1", "ATDT5551234", "ATH"])
         finally:
             modem.stop()
             pair.close()

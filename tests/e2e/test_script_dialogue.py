@@ -58,6 +58,29 @@ class ScriptedLogOn(unittest.TestCase):
         finally:
             host.stop()
 
+    def test_a_key_typed_while_the_call_is_placed_reaches_the_host(self):
+        # Typed during the modem check: it neither ends the check nor is
+        # lost; the script's WAIT hands the call over and the key goes out.
+        host = ScriptedHost(steps=[], limit=60)
+        host.start()
+        script = ("NUMBER %s\r\nAUTOLOGON NO\r\nCALL\r\nWAIT never sent\r\nSEND not sent\r\n"
+                  % host.address())
+        try:
+            with Linkwell(files={"LINKWELL.SYS": script}, env=modem_env()) as lw:
+                lw.wait_for_text("Commands to modem", timeout=30)
+                lw.type("k")
+                lw.wait_for(lambda: b"k" in strip_telnet(bytes(host.received)), timeout=20,
+                            what="the key sent to the host")
+                self.assertNotIn("Modem off", lw.text())
+                self.assertNotIn(b"not sent", strip_telnet(bytes(host.received)))
+                lw.wait_for_row(24, "HangUp", timeout=20)
+                lw.press("F10")
+                lw.wait_for_text("Restart Linkwell", timeout=30)
+                lw.press("F10")
+                self.assertEqual(lw.wait_exit(timeout=20), 0)
+        finally:
+            host.stop()
+
 
 if __name__ == "__main__":
     unittest.main()
