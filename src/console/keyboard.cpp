@@ -127,8 +127,9 @@ void setIdleFlush(void (*flush)()) {
 
 void idleWait(int hundredths) {
     flushBeforeSleep();
-    const bool keyTaken = watchedKeys.empty() ? !typedAhead.empty() : keyWaiting();
-    if (!keyTaken) keyboard->waitForActivity(hundredths);
+    // Under a watch, keys nobody looks at now must not cut the sleep short.
+    const bool keyReady = watchedKeys.empty() ? !typedAhead.empty() : keyWaiting();
+    if (!keyReady) keyboard->waitForActivity(hundredths);
     // The line's reader may have left an XOFF or XON owed to the remote; it
     // goes out now rather than when the program next reads the line.
     (void)pollReceive();
