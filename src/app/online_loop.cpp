@@ -15,6 +15,7 @@
 #include "modem/auto_logon.h"
 #include "modem/cis_a_driver.h"
 #include "modem/text_sender.h"
+#include "platform/speaker.h"
 #include "records/session_settings.h"
 #include "serial/serial_port.h"
 #include "serial/timer_slots.h"
@@ -39,6 +40,30 @@ constexpr int BYTES_PER_KEY_LOOK = 1024;
 constexpr int CLOCK_IDLE_POLLS = 128;
 // The clock is redrawn when this many seconds have passed since it last was.
 constexpr int CLOCK_SECONDS = 3;
+
+// The carrier is watched when the line had it as the loop began (a line
+// without carrier detect never drops). Once it goes, typed characters have
+// nowhere to go: the bell says so, once.
+struct CarrierWatch {
+    bool watched = false;
+    bool bellRung = false;
+};
+CarrierWatch carrier;
+
+// The line has dropped: the clock stops at the drop and the status line
+// says so.
+void carrierStep() {
+    if (!carrier.watched || callState.carrierLost || carrierPresent()) return;
+    callState.carrierLost = true;
+    markCallEnd();
+    showCallStatus();
+}
+
+void typedOnDroppedLine() {
+    if (carrier.bellRung) return;
+    carrier.bellRung = true;
+    beep();
+}
 
 // A transfer the host starts with SI: only these services speak CIS A.
 bool takesHostTransfers() {
@@ -101,7 +126,9 @@ bool keyboardStep(bool look) {
         return false;
     }
     const KeyCode key = getKey();
-    if (key < 0x80)
+    if (key < 0x80 && callState.carrierLost)
+        typedOnDroppedLine();
+    else if (key < 0x80)
         typedCharacter(key);
     else
         onlineFunctionKey(key);
@@ -128,6 +155,7 @@ int idleLimit() {
 
 void runOnlineLoop() {
     callState.idleCount = 0;
+    carrier = {carrierPresent(), false};
     int bytesSinceKeyLook = 0;
     while (callState.proceed) {
         const bool received = receiveStep();
@@ -136,6 +164,7 @@ void runOnlineLoop() {
         if (lookAtKeys) {
             if (received) flushScreen();
             bytesSinceKeyLook = 0;
+            carrierStep();
         }
         const bool typed = keyboardStep(lookAtKeys);
         const bool idle = !received && !sending && !typed;

@@ -23,6 +23,7 @@ constexpr std::string_view STATUS_LEAD = "\xCD\xCD\xCD\xCD\xB5 ";
 
 std::string connectionText() {
     const std::string name(settings.serviceName.view());
+    if (callState.carrierLost) return "Line to " + name + " dropped";
     switch (settings.modemKind) {
     case ModemKind::ANSWER:
         return "Answer Mode";

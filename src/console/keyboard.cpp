@@ -15,7 +15,23 @@ KeyboardDevice* keyboard = nullptr;
 // Keys taken from the device by takeTypedAhead and not read yet; getKey
 // hands them out first.
 std::deque<KeyCode> typedAhead;
+// The keys the program looks at now; empty for every key.
+std::string_view watchedKeys;
 void (*idleFlush)() = nullptr;
+
+bool isWatched(KeyCode key) {
+    return watchedKeys.empty() || watchedKeys.find(static_cast<char>(key)) != std::string_view::npos;
+}
+
+// Under a watch every typed key is taken from the device at once, so that
+// the device's queue holds nothing an idle wait would wake for. Answers
+// where the first watched key stands among the keys typed ahead (their count
+// when there is none).
+std::size_t firstWatchedKey() {
+    while (keyboard->keyWaiting()) typedAhead.push_back(keyboard->takeKey());
+    return static_cast<std::size_t>(std::find_if(typedAhead.begin(), typedAhead.end(), isWatched) -
+                                    typedAhead.begin());
+}
 
 // Everything a reader of the logfile or the user should see before the
 // program goes to sleep. The held-back output goes first: writing it may
@@ -30,9 +46,30 @@ void flushBeforeSleep() {
 void setKeyboardDevice(KeyboardDevice* device) {
     keyboard = device;
     typedAhead.clear();
+    watchedKeys = {};
+}
+
+KeyWatch::KeyWatch(std::string_view keys) : previous_(watchedKeys) {
+    watchedKeys = keys;
+}
+
+KeyWatch::~KeyWatch() {
+    watchedKeys = previous_;
 }
 
 KeyCode getKey() {
+    if (!watchedKeys.empty()) {
+        for (;;) {
+            const std::size_t at = firstWatchedKey();
+            if (at < typedAhead.size()) {
+                const KeyCode key = typedAhead[at];
+                typedAhead.erase(typedAhead.begin() + static_cast<std::ptrdiff_t>(at));
+                return key;
+            }
+            flushBeforeSleep();
+            keyboard->waitForActivity(-1);
+        }
+    }
     if (!typedAhead.empty()) {
         const KeyCode key = typedAhead.front();
         typedAhead.pop_front();
@@ -46,6 +83,10 @@ KeyCode getKey() {
 }
 
 bool keyWaiting() {
+    if (!watchedKeys.empty()) {
+        const std::size_t at = firstWatchedKey();
+        return at < typedAhead.size();
+    }
     return !typedAhead.empty() || keyboard->keyWaiting();
 }
 
@@ -86,7 +127,9 @@ void setIdleFlush(void (*flush)()) {
 
 void idleWait(int hundredths) {
     flushBeforeSleep();
-    if (typedAhead.empty()) keyboard->waitForActivity(hundredths);
+    // Under a watch, keys nobody looks at now must not cut the sleep short.
+    const bool keyReady = watchedKeys.empty() ? !typedAhead.empty() : keyWaiting();
+    if (!keyReady) keyboard->waitForActivity(hundredths);
     // The line's reader may have left an XOFF or XON owed to the remote; it
     // goes out now rather than when the program next reads the line.
     (void)pollReceive();

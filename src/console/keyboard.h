@@ -27,6 +27,21 @@ inline constexpr std::string_view MENU_EXIT_KEYS = "\xBB\xBF\xC2\xC4\xE8";
 
 KeyCode getKey();  // blocks (idle) until a key is pressed
 bool keyWaiting();
+// While a watch lives, the program sees only the keys it names: keyWaiting
+// answers whether one of them has been typed, getKey takes the first of them
+// and every wait ends only for them. Every other key typed meanwhile stays
+// queued, in order, for whoever reads keys once the watch has ended. An empty
+// list watches every key; a watch ends by putting back the one before it.
+class KeyWatch {
+public:
+    explicit KeyWatch(std::string_view keys);
+    ~KeyWatch();
+    KeyWatch(const KeyWatch&) = delete;
+    KeyWatch& operator=(const KeyWatch&) = delete;
+
+private:
+    std::string_view previous_;
+};
 void waitForKey(KeyCode code);
 KeyCode waitEnterOrEsc();
 bool pollKey(KeyCode code);

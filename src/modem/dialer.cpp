@@ -21,6 +21,9 @@ constexpr std::uint16_t LINE_BUSY_PAUSE = 200;
 constexpr int TURN_COLUMN = 74;
 constexpr int SETTINGS_HELP_PAGE = 3;
 constexpr int RESULT_LINE_SECONDS = 1;
+// The keys of the dialing bar. Every other key typed while the modem dials
+// stays queued for the session.
+constexpr std::string_view DIALING_KEYS = "\xBB\xBD\xBF\xC0\xC1\xC2\xC4";
 
 // The modem's failing answers, in the order they are looked for.
 struct FailingAnswer {
@@ -66,7 +69,9 @@ void showRestOfResultLine() {
 enum class KeyAction { CONTINUE, END_WAIT };
 
 // One key pressed during the wait; END_WAIT with the wait's result in result.
+// What a key opens (help, the DOS shell, the voice window) reads every key.
 KeyAction dialingKey(KeyCode key, DialResult& result) {
+    const KeyWatch everyKey{std::string_view{}};
     switch (key) {
     case KEY_F1:
         showHelp(0);
@@ -120,8 +125,10 @@ std::string dialingStatusText() {
     return text;
 }
 
-DialResult awaitDialResult(std::string_view statusText) {
+DialResult awaitDialResult(std::string_view statusText, std::string_view commandLine) {
+    const KeyWatch watch(DIALING_KEYS);
     clearResponses();
+    expectEcho(commandLine);
     delay(AFTER_DIAL_PAUSE);
     for (int turn = 1; turn <= modemTiming.connectWaits; ++turn) {
         if (turn == 1) {
@@ -150,13 +157,15 @@ DialOutcome dialAttempts(std::string_view number, std::string_view statusText) {
         callState.proceed = false;
         return DialOutcome::ABANDONED;
     }
+    const std::string commandLine = caretBytes(settings.dialPrefix.view()) + caretBytes(number) +
+                                    caretBytes(settings.dialSuffix.view()) + static_cast<char>(CR);
     for (int attempt = 0; attempt < settings.dialTries; ++attempt) {
         if (attempt > 0) showStatusWithName("\x03Redialing ", settings.serviceName.view());
         sendString(settings.dialPrefix.view());
         sendString(number);
         sendString(settings.dialSuffix.view());
         sendByte(CR);
-        switch (awaitDialResult(statusText)) {
+        switch (awaitDialResult(statusText, commandLine)) {
         case DialResult::CONNECTED:
             return DialOutcome::CONNECTED;
         case DialResult::BUSY:

@@ -31,5 +31,6 @@ std::string dialingStatusText();
 DialOutcome dialAttempts(std::string_view number, std::string_view statusText);
 
 // Up to 60 one-second turns looking for the modem's result, with the dialing
-// key bar and the turn count on the status line.
-DialResult awaitDialResult(std::string_view statusText);
+// key bar and the turn count on the status line. The result words count only
+// after the modem's echo of the command line.
+DialResult awaitDialResult(std::string_view statusText, std::string_view commandLine);

@@ -15,6 +15,11 @@ constexpr std::uint16_t QUICK_HANG_UP_DRAIN = 100;
 constexpr int HANG_UP_TRIES = 3;
 constexpr int MESSAGE_STYLE = 1;
 
+// The keys that give up the check. Every other key typed during it stays
+// queued for what comes after: the dialing keys, or the remote.
+constexpr std::string_view GIVE_UP_KEYS = "\x1B\xC4";
+constexpr std::string_view ENTER_OR_ESC = "\r\x1B";
+
 constexpr std::string_view MODEM_OFF =
     " Modem off or using wrong port.  Correct and press \x02\x11\xc4\xd9\x02, or \x02" "Esc\x02 to quit.";
 
@@ -27,8 +32,17 @@ void showCheckHeading() {
     crLf();
 }
 
-// The "Modem off" window: true when the user wants another try.
+// Esc or F10 has been typed during the check; it is taken.
+bool userGivesUp() {
+    if (!keyWaiting()) return false;
+    (void)getKey();
+    return true;
+}
+
+// The "Modem off" window: true when the user wants another try. Only Enter
+// and Esc answer it.
 bool askToRetry() {
+    const KeyWatch watch(ENTER_OR_ESC);
     const int index = firstFreeWindow();
     openMessageWindow(index, MESSAGE_STYLE);
     printMessage(MODEM_OFF);
@@ -55,22 +69,25 @@ ModemReply modemCommand(std::string_view text) {
 
 ModemReady modemCheck() {
     showCheckHeading();
+    const KeyWatch watch(GIVE_UP_KEYS);
     int retries = 1;
     for (;;) {
         discardIncoming();
         sendSlowly(MODEM_CHECK_COMMAND);
         sendByteNow(CR);
-        if (awaitModemReply() == MODEM_ANSWERED) {
+        const ModemReply reply = awaitModemReply();
+        if (userGivesUp()) return MODEM_NOT_READY;
+        if (reply == MODEM_ANSWERED) {
             modemLayer.modemAbsent = false;
             if (!settings.initString.empty()) (void)modemCommand(settings.initString);
             if (!settings.init2String.empty()) (void)modemCommand(settings.init2String);
-            return MODEM_READY;
+            return userGivesUp() ? MODEM_NOT_READY : MODEM_READY;
         }
         if (responseBuffer.length != 0) {
             if (retries == 0) return MODEM_NOT_READY;
             hangUpModem();
             --retries;
-            if (keyWaiting()) return MODEM_NOT_READY;
+            if (userGivesUp()) return MODEM_NOT_READY;
         } else if (!askToRetry()) {
             modemLayer.modemAbsent = true;
             return MODEM_NOT_READY;
@@ -96,7 +113,13 @@ void hangUpModem() {
         const bool printing = callState.printingOn;
         callState.loggingOn = false;
         callState.printingOn = false;
-        (void)escapeAndHangUp(settings.hangupCommand);
+        // A modem that has lost the carrier is back in command mode: the
+        // hang-up command needs no escape.
+        if (callState.carrierLost) {
+            quickHangUp();
+        } else {
+            (void)escapeAndHangUp(settings.hangupCommand);
+        }
         callState.loggingOn = logging;
         callState.printingOn = printing;
     }

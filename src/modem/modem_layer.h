@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The received text seen by waitForText since the last clearResponses,
 // letters folded to upper case. On reaching RESPONSE_CAPACITY characters it
@@ -21,6 +22,10 @@ constexpr int RESPONSE_KEEP = 36;
 struct ResponseBuffer {
     char text[RESPONSE_CAPACITY + 1] = {};  // NUL-terminated
     std::uint16_t length = 0;
+    // A command line the modem may echo before it answers, and how much of
+    // it has come back; the echo is no part of the response.
+    std::string echo;
+    std::size_t echoed = 0;
 };
 
 // The layer's state.
@@ -46,6 +51,17 @@ inline constexpr std::string_view MODEM_ESCAPE = "+++";
 
 // Senders.
 
+// Text in caret notation as it goes on the line: runs of bytes with a
+// one-second pause (backslash-d) between each two, and whether the text
+// ended with a lone caret.
+struct CaretText {
+    std::vector<std::string> runs{1};
+    bool noCr = false;
+};
+CaretText readCaretNotation(std::string_view text);
+// The bytes sendString sends for the text, the pauses left out.
+std::string caretBytes(std::string_view text);
+
 // Caret notation (^M is CR, ^^ is a caret, a lone ^ at the end sends nothing
 // and sets noCrAfterString), backslash-d a one-second pause, a backslash
 // before anything else sends that character; paceDelay after each byte.
@@ -68,7 +84,13 @@ void sendLogon(std::string_view text);
 
 // The response buffer and the waits.
 
+// Empties the buffer and forgets any echo expected.
 void clearResponses();
+// The modem was just sent this command line. Received text that repeats it
+// from its start is its echo and stays out of the buffer; the first
+// character that differs (a modem that does not echo) ends the echo, and so
+// does its end.
+void expectEcho(std::string_view commandLine);
 // One received character, folded to upper case, with the keep-the-last-half
 // rule when the buffer fills.
 void appendResponse(std::uint8_t character);

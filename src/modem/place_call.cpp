@@ -168,10 +168,10 @@ void goOnline() {
     if (telex) {
         callState.loggingOn = true;
         if (settings.printerEnabled) callState.printingOn = true;
-    } else {
-        while (keyWaiting()) {
-            if (getKey() == KEY_F10) callState.proceed = false;
-        }
+    } else if (takeTypedAhead(KEY_F10)) {
+        // F10 typed while the call was placed: it is hung up at once. Other
+        // keys stay for the session (or for a script's dialogue).
+        callState.proceed = false;
     }
     clockLastShown = 0;
     callState.rxDisplayOn = true;

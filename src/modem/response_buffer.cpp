@@ -2,13 +2,41 @@
 
 #include "modem/modem_layer.h"
 
+namespace {
+
+std::uint8_t foldCase(std::uint8_t character) {
+    if (character >= 'a' && character <= 'z') return static_cast<std::uint8_t>(character - 'a' + 'A');
+    return character;
+}
+
+// True when the character is the next one of the expected echo.
+bool takeEcho(std::uint8_t character) {
+    ResponseBuffer& buffer = responseBuffer;
+    if (buffer.echoed == buffer.echo.size()) return false;
+    if (foldCase(static_cast<std::uint8_t>(buffer.echo[buffer.echoed])) != character) {
+        buffer.echoed = buffer.echo.size();
+        return false;
+    }
+    ++buffer.echoed;
+    return true;
+}
+
+}  // namespace
+
 void clearResponses() {
     responseBuffer.length = 0;
     responseBuffer.text[0] = '\0';
+    expectEcho({});
+}
+
+void expectEcho(std::string_view commandLine) {
+    responseBuffer.echo = commandLine;
+    responseBuffer.echoed = 0;
 }
 
 void appendResponse(std::uint8_t character) {
-    if (character >= 'a' && character <= 'z') character = static_cast<std::uint8_t>(character - 'a' + 'A');
+    character = foldCase(character);
+    if (takeEcho(character)) return;
     responseBuffer.text[responseBuffer.length++] = static_cast<char>(character);
     if (responseBuffer.length == RESPONSE_CAPACITY) {
         std::memmove(responseBuffer.text, responseBuffer.text + RESPONSE_CAPACITY - RESPONSE_KEEP, RESPONSE_KEEP);

@@ -22,15 +22,15 @@ constexpr std::size_t SLOW_QUICK_BYTES = 4;  // these go with one pause each, th
 
 }  // namespace
 
-void sendString(std::string_view text) {
-    modemLayer.noCrAfterString = false;
+CaretText readCaretNotation(std::string_view text) {
+    CaretText decoded;
     bool caret = false;
     bool backslash = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         auto ch = static_cast<std::uint8_t>(text[i]);
         if (ch == CARET) {
             if (i + 1 == text.size()) {
-                modemLayer.noCrAfterString = true;
+                decoded.noCr = true;
                 break;
             }
             if (!caret) {
@@ -44,14 +44,32 @@ void sendString(std::string_view text) {
             continue;
         }
         if (backslash && ch == 'd') {
-            (void)delay(BACKSLASH_D_PAUSE);
+            decoded.runs.emplace_back();
             backslash = false;
             continue;
         }
-        sendByte(ch);
-        if (modemLayer.paceDelay != 0) (void)delay(modemLayer.paceDelay);
+        decoded.runs.back().push_back(static_cast<char>(ch));
         caret = false;
         backslash = false;
+    }
+    return decoded;
+}
+
+std::string caretBytes(std::string_view text) {
+    std::string bytes;
+    for (const std::string& run : readCaretNotation(text).runs) bytes += run;
+    return bytes;
+}
+
+void sendString(std::string_view text) {
+    const CaretText decoded = readCaretNotation(text);
+    modemLayer.noCrAfterString = decoded.noCr;
+    for (std::size_t i = 0; i < decoded.runs.size(); ++i) {
+        if (i > 0) (void)delay(BACKSLASH_D_PAUSE);
+        for (char ch : decoded.runs[i]) {
+            sendByte(static_cast<std::uint8_t>(ch));
+            if (modemLayer.paceDelay != 0) (void)delay(modemLayer.paceDelay);
+        }
     }
     modemLayer.paceDelay = 0;
 }

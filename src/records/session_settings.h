@@ -67,7 +67,7 @@ struct SessionSettings {
     std::uint8_t firstChar = 0;  // 0: show received text from the start
     BoundedText<16> promptChars{":@=!?>\x11("};
     bool autoLogon = true;
-    BoundedText<35> mailString{":SEND MESSAGES"};  // program-lifetime
+    BoundedText<35> mailString;  // program-lifetime; only the ITT profile sets one
 
     // Modem.
     ModemKind modemKind = ModemKind::AUTO;
@@ -144,6 +144,9 @@ struct CallState {
     int portOpenStatus = 1;  // 0 while the port is open
     bool loggingOn = false;
     bool printingOn = false;
+    // The carrier went while online: the far end hung up or the device went
+    // away. The modem, if any, is back in command mode.
+    bool carrierLost = false;
 };
 
 extern SessionSettings settings;

@@ -1,5 +1,6 @@
 #include "serial/timer_slots.h"
 
+#include <optional>
 #include <string>
 
 #include "serial/clock_device.h"
@@ -10,9 +11,16 @@ CallStart callStart;
 namespace {
 
 ClockDevice* clockDevice = nullptr;
+// Where the connect time stopped, once the call's line has dropped.
+std::optional<ClockReading> callEnd;
 
 ClockReading readClock() {
     return clockDevice ? clockDevice->now() : ClockReading{};
+}
+
+// The moment the connect time is counted to: now, or where it stopped.
+ClockReading connectClock() {
+    return callEnd ? *callEnd : readClock();
 }
 
 std::string twoDigits(long value) {
@@ -51,6 +59,7 @@ void setClockDevice(ClockDevice* device) {
 void resetTimerSlots() {
     for (TimerSlot& slot : timerSlots) slot = TimerSlot{};
     callStart = CallStart{};
+    callEnd.reset();
 }
 
 void startSlot(int slot, std::uint16_t hundredths) {
@@ -107,21 +116,26 @@ void markCallStart() {
     callStart.hour = static_cast<std::uint16_t>(now.hour);
     callStart.minute = static_cast<std::uint16_t>(now.minute);
     callStart.second = static_cast<std::uint16_t>(now.second);
+    callEnd.reset();
+}
+
+void markCallEnd() {
+    callEnd = readClock();
 }
 
 std::uint32_t callSeconds() {
-    return static_cast<std::uint32_t>(secondsSinceCallStart(readClock()));
+    return static_cast<std::uint32_t>(secondsSinceCallStart(connectClock()));
 }
 
 int hundredthsUntilCallSecond(int seconds) {
-    const ClockReading now = readClock();
+    const ClockReading now = connectClock();
     const long elapsed = secondsSinceCallStart(now);
     if (seconds <= elapsed) return 0;
     return static_cast<int>((seconds - elapsed) * 100 - now.hundredth);
 }
 
 std::string formatConnectTime() {
-    const long elapsed = secondsSinceCallStart(readClock());
+    const long elapsed = secondsSinceCallStart(connectClock());
     return twoDigits(elapsed / 3600) + ":" + twoDigits(elapsed / 60 % 60) + ":" + twoDigits(elapsed % 60);
 }
 

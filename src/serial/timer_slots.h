@@ -36,7 +36,9 @@ int slotRunning(int slot);
 // Hundredths left on a running slot (0 when it has run out); what an idle wait may sleep.
 std::uint16_t slotRemaining(int slot);
 
+// The connect time runs from the call start until markCallEnd stops it.
 void markCallStart();
+void markCallEnd();
 // Seconds since the call start, across days.
 std::uint32_t callSeconds();
 // Hundredths until the connect time first reaches the given number of

@@ -60,9 +60,10 @@ class HayesModem(threading.Thread):
     next of `dial_results` ("CONNECT 2400", "BUSY", or None for silence).
     Once connected, `online(data)` is called with what the program sends and
     may return bytes for the remote system to answer; "+++" after a second of
-    silence returns to command mode."""
+    silence returns to command mode. A dial's result comes `dial_seconds`
+    after the command."""
 
-    def __init__(self, pair, dial_results=("CONNECT 2400",), online=None, limit=120):
+    def __init__(self, pair, dial_results=("CONNECT 2400",), online=None, limit=120, dial_seconds=0.3):
         super().__init__(daemon=True)
         self.pair = pair
         self.dial_results = list(dial_results)
@@ -71,6 +72,7 @@ class HayesModem(threading.Thread):
         self.commands = []            # the command lines, as text
         self.connected = False
         self.limit = limit
+        self.dial_seconds = dial_seconds
         self.stopping = False
         self.lock = threading.Lock()
 
@@ -128,7 +130,7 @@ class HayesModem(threading.Thread):
             result = self.dial_results.pop(0) if self.dial_results else None
             if result is None:
                 return
-            time.sleep(0.3)
+            time.sleep(self.dial_seconds)
             self.send(("\r\n%s\r\n" % result).encode())
             self.connected = result.startswith("CONNECT")
             return

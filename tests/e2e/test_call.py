@@ -7,13 +7,28 @@ import time
 import unittest
 
 from harness import Linkwell
-from peers import HayesModem, PtyPair, ScriptedHost
+from peers import HayesModem, PtyPair, ScriptedHost, strip_telnet
 
 
 def control_file(number, extra=""):
     return ("SAY Pick a service\r\nGOTO ?3\r\n"
             "LABEL UNX\r\nSERVIC UNIX\r\nNUMBER %s\r\nUSER guest\r\nPASSW secret\r\nLOGGIN ON\r\n%sEND\r\n"
             % (number, extra))
+
+
+def choose_service(lw, entry="unx"):
+    """The menu's choice, without waiting for the call."""
+    lw.wait_for_text("Pick a service")
+    lw.type(entry)
+    lw.press("Enter")
+
+
+def hang_up_and_exit(test, lw):
+    """F10 online, then F10 at the restart question; the program ends well."""
+    lw.press("F10")
+    lw.wait_for_text("Restart Linkwell", timeout=30)
+    lw.press("F10")
+    test.assertEqual(lw.wait_exit(), 0)
 
 
 class BuiltInModem(unittest.TestCase):
@@ -47,6 +62,49 @@ class BuiltInModem(unittest.TestCase):
                 self.assertNotIn(b"secret", text)
                 _, after = lw.split_at_screen_end()
                 self.assertIn(b"Session saved in logfile LINKWELL.LOG", after)
+        finally:
+            host.stop()
+
+    def test_the_password_key_of_a_service_of_its_own_name_sends_the_password_alone(self):
+        host = ScriptedHost(steps=[], limit=60, echo=False)
+        host.start()
+        script = ("SAY Pick a service\r\nGOTO ?3\r\nLABEL BRD\r\nSERVIC My Board\r\nNUMBER %s\r\n"
+                  "PASSW secret\r\nAUTOLO NO\r\nEND\r\n" % host.address())
+        try:
+            with Linkwell(files={"LINKWELL.SYS": script},
+                          env={"LWCOM1": "modem", "LWLISTEN": "127.0.0.1:0"}) as lw:
+                lw.go_online("brd")
+                lw.press("F4")
+                lw.wait_for(lambda: b"secret" in strip_telnet(bytes(host.received)), timeout=10,
+                            what="the password sent")
+                self.assertEqual(strip_telnet(bytes(host.received)), b"secret\r")
+                hang_up_and_exit(self, lw)
+        finally:
+            host.stop()
+
+    def test_the_host_hanging_up_drops_the_line(self):
+        host = ScriptedHost(steps=[(b"Welcome\r\n", 0)], limit=60)
+        host.start()
+        try:
+            with Linkwell(files={"LINKWELL.SYS": control_file(host.address(), "AUTOLO NO\r\n")},
+                          env={"LWCOM1": "modem", "LWLISTEN": "127.0.0.1:0"}) as lw:
+                lw.go_online("unx")
+                lw.wait_for_text("Welcome")
+                host.stop()
+                lw.wait_for_row(0, "Line to Unix dropped", timeout=20)
+                stopped_at = lw.row(0)[48:56]
+                time.sleep(3.5)
+                lw.pump()
+                self.assertEqual(lw.row(0)[48:56], stopped_at, "the clock stands still")
+                bells = lw.output.count(b"\x07")
+                lw.type("ls")
+                lw.wait_for(lambda: lw.output.count(b"\x07") == bells + 1, timeout=5, what="the bell")
+                lw.press("F10")
+                lw.wait_for_text("Restart Linkwell", timeout=30)
+                self.assertIn("Connect time: %s." % stopped_at, lw.text())
+                self.assertEqual(lw.output.count(b"\x07"), bells + 1, "the bell rang once")
+                lw.press("F10")
+                self.assertEqual(lw.wait_exit(), 0)
         finally:
             host.stop()
 
@@ -94,18 +152,50 @@ class SerialModem(unittest.TestCase):
         try:
             with Linkwell(files={"LINKWELL.SYS": control_file("5551234", "AUTOLO NO\r\n")},
                           env={"LWCOM1": pair.line}) as lw:
-                lw.wait_for_text("Pick a service")
-                lw.type("unx")
-                lw.press("Enter")
+                choose_service(lw)
                 lw.wait_for_row(0, "Redialing", timeout=30)
                 lw.wait_for_row(24, "HangUp", timeout=30)
                 lw.type("ping")
                 lw.wait_for_text("ping")
-                lw.press("F10")
-                lw.wait_for_text("Restart Linkwell", timeout=30)
-                lw.press("F10")
-                self.assertEqual(lw.wait_exit(), 0)
+                hang_up_and_exit(self, lw)
             self.assertEqual(modem.commands, ["ATQ0V1", "ATE1", "ATDT5551234", "ATDT5551234", "ATH"])
+        finally:
+            modem.stop()
+            pair.close()
+
+    def test_a_number_holding_a_result_word_is_dialed(self):
+        # The modem echoes "ATDTSPRING" and takes four seconds to connect: the
+        # RING in the echo is no result.
+        pair = PtyPair()
+        modem = HayesModem(pair, dial_results=("CONNECT 2400",), online=lambda data: b"", dial_seconds=4)
+        modem.start()
+        try:
+            with Linkwell(files={"LINKWELL.SYS": control_file("spring", "AUTOLO NO\r\nTRY 1\r\n")},
+                          env={"LWCOM1": pair.line}) as lw:
+                lw.go_online("unx")
+                self.assertIn("Connected to Unix", lw.row(0))
+                hang_up_and_exit(self, lw)
+            self.assertEqual(modem.commands, ["ATQ0V1", "ATE1", "ATDTSPRING", "ATH"])
+        finally:
+            modem.stop()
+            pair.close()
+
+    def test_a_key_typed_during_the_modem_check_waits_for_the_session(self):
+        pair = PtyPair()
+        heard = bytearray()
+        modem = HayesModem(pair, dial_results=("CONNECT 2400",), online=lambda data: heard.extend(data) or b"")
+        modem.start()
+        try:
+            with Linkwell(files={"LINKWELL.SYS": control_file("5551234", "AUTOLO NO\r\n")},
+                          env={"LWCOM1": pair.line}) as lw:
+                choose_service(lw)
+                lw.wait_for_text("Commands to modem", timeout=30)
+                lw.type("k")
+                lw.wait_for_row(24, "HangUp", timeout=30)
+                self.assertNotIn("Modem off", lw.text())
+                lw.wait_for(lambda: b"k" in heard, timeout=10, what="the key sent online")
+                hang_up_and_exit(self, lw)
+            self.assertEqual(modem.commands, ["ATQ0V1", "ATE1", "ATDT5551234", "ATH"])
         finally:
             modem.stop()
             pair.close()

@@ -39,17 +39,27 @@ class ScriptedLogOn(unittest.TestCase):
             host.stop()
 
     def test_a_key_during_a_wait_hands_the_call_to_the_user(self):
+        self.key_typed_hands_the_call_over(typed_at="Waiting for NEVER SENT")
+
+    def test_a_key_typed_while_the_call_is_placed_reaches_the_host(self):
+        # Typed during the modem check: it neither ends the check nor is
+        # lost; the script's WAIT hands the call over and the key goes out.
+        self.key_typed_hands_the_call_over(typed_at="Commands to modem")
+
+    def key_typed_hands_the_call_over(self, typed_at):
         host = ScriptedHost(steps=[], limit=60)
         host.start()
         script = ("NUMBER %s\r\nAUTOLOGON NO\r\nCALL\r\nWAIT never sent\r\nSEND not sent\r\n"
                   % host.address())
         try:
             with Linkwell(files={"LINKWELL.SYS": script}, env=modem_env()) as lw:
-                lw.wait_for_text("Waiting for NEVER SENT", timeout=30)
+                lw.wait_for_text(typed_at, timeout=30)
                 lw.type("k")
                 lw.wait_for(lambda: b"k" in strip_telnet(bytes(host.received)), timeout=20,
                             what="the key sent to the host")
-                lw.wait_for_text("Connected to", timeout=20)
+                lw.wait_for_row(24, "HangUp", timeout=20)
+                self.assertIn("Connected to", lw.row(0))
+                self.assertNotIn("Modem off", lw.text())
                 self.assertNotIn(b"not sent", strip_telnet(bytes(host.received)))
                 lw.press("F10")
                 lw.wait_for_text("Restart Linkwell", timeout=30)
@@ -57,7 +67,6 @@ class ScriptedLogOn(unittest.TestCase):
                 self.assertEqual(lw.wait_exit(timeout=20), 0)
         finally:
             host.stop()
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -132,6 +132,83 @@ INSTANTIATE_TEST_SUITE_P(
                  "Going online", 2}),
     caseName<DialCase>);
 
+// A number that holds a result word (a host, a phone-book name): what the
+// modem echoes of the dial command is no result; only what it says after the
+// echoed line counts, and with a modem that does not echo, all it says.
+struct EchoCase {
+    const char* name;
+    const char* number;
+    const char* reply;  // to the dial command
+    bool connected;
+    bool busy;
+};
+void PrintTo(const EchoCase& c, std::ostream* os) { *os << c.name; }
+
+using EchoedDial = DialingCases<EchoCase>;
+
+TEST_P(EchoedDial, ResultWordsCountOnlyAfterTheEchoedCommandLine) {
+    const EchoCase& c = GetParam();
+    settings.dialTries = 1;
+    settings.phoneNumber = c.number;
+    modemAnswersCheck();
+    remote("ATDT" + std::string(c.number) + "\r", c.reply);
+
+    EXPECT_EQ(placeCall(), c.connected);
+
+    EXPECT_TRUE(scriptDone());
+    EXPECT_EQ(shown("Line busy"), c.busy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialing, EchoedDial,
+    ::testing::Values(
+        EchoCase{"RingInAHost", "SPRING.EXAMPLE.ORG", "ATDTSPRING.EXAMPLE.ORG\r\r\nCONNECT 2400\r\n", true, false},
+        EchoCase{"RingInANameEchoedInLowerCase", "BRING", "ATDTbring\r\r\nCONNECT\r\n", true, false},
+        EchoCase{"NoCarrierInAHost", "NO CARRIER.ORG", "ATDTNO CARRIER.ORG\r\r\nCONNECT\r\n", true, false},
+        EchoCase{"BusyInAHost", "BUSY.EXAMPLE.ORG:23", "ATDTBUSY.EXAMPLE.ORG:23\r\r\nCONNECT\r\n", true, false},
+        EchoCase{"ErrorAsAName", "ERROR", "ATDTERROR\r\r\nCONNECT\r\n", true, false},
+        EchoCase{"ConnectInAHostIsNoConnection", "CONNECT.ORG", "ATDTCONNECT.ORG\r\r\nBUSY\r\n", false, true},
+        EchoCase{"AResultAfterTheEchoCounts", "BRING", "ATDTBRING\r\r\nNO CARRIER\r\n", false, false},
+        EchoCase{"AModemThatDoesNotEcho", "BRING", "\r\nBUSY\r\n", false, true},
+        EchoCase{"AModemThatDoesNotEchoConnects", "SPRING", "\r\nCONNECT\r\n", true, false}),
+    caseName<EchoCase>);
+
+// Keys typed while the call is placed (during the modem check, during the
+// dial) neither end a wait nor are lost: they wait, in order, for the session
+// or for a script's dialogue, which hands them to the remote.
+TEST_F(DialingTest, KeysTypedWhileTheCallIsPlacedWaitForTheSession) {
+    press("A", {'k'});
+    remote("0V1\r", "OK\r\n");
+    remote("ATE1\r", "OK\r\n");
+    press(DIAL, {'x'});
+    remote("", "CONNECT\r\n");
+
+    ASSERT_TRUE(placeCall());
+
+    EXPECT_FALSE(shown("Modem off"));
+    EXPECT_EQ(count(line.sent(), DIAL), 1);
+    ASSERT_TRUE(keyWaiting());
+    EXPECT_EQ(getKey(), 'k');
+    EXPECT_EQ(getKey(), 'x');
+    EXPECT_TRUE(scriptDone());
+}
+
+// F10 typed during the automatic log-on stops it and ends the call as soon
+// as it goes online; a key typed after it stays.
+TEST_F(DialingTest, F10TypedDuringTheLogOnEndsTheCallOnline) {
+    settings.autoLogon = true;
+    modemAnswersCheck();
+    remote(DIAL, "CONNECT\r\n");
+    pressWhenShown("Press any key to interrupt", {'k', KEY_F10, 'x'});
+
+    EXPECT_FALSE(placeCall());
+
+    EXPECT_TRUE(callState.callConnected) << "a hang-up is owed";
+    ASSERT_TRUE(keyWaiting());
+    EXPECT_EQ(getKey(), 'x');
+    EXPECT_TRUE(scriptDone());
+}
+
 TEST_F(DialingTest, GivingUpPutsTheModemOnHookAtOnce) {
     modemAnswersCheck();
     press(DIAL, {KEY_F10});

@@ -82,12 +82,61 @@ TEST_F(ModemDialogueTest, CheckAgainstAModemThatAnswersGarbage) {
     EXPECT_FALSE(modemLayer.modemAbsent);
 }
 
-TEST_F(ModemDialogueTest, KeyDuringTheHangUpEndsTheCheck) {
+// Esc or F10 gives the check up, even during the hang-up between its tries;
+// the key is taken.
+class CheckGivenUp : public ModemLineTest, public ::testing::WithParamInterface<KeyCode> {};
+
+TEST_P(CheckGivenUp, DuringTheHangUpBetweenTheTries) {
+    const KeyCode key = GetParam();
     answer("\r", "\r\n?#!\r\n");
-    pressAt(300, 'k');
+    pressAt(600, key);  // while the escape waits for its OK
     EXPECT_EQ(modemCheck(), MODEM_NOT_READY);
     EXPECT_EQ(line.sent().find("ATQ0V1", 1), std::string::npos) << "no second try";
     EXPECT_EQ(dtrPulses(), 1);
+    EXPECT_FALSE(keyWaiting());
+}
+
+// A key typed while the modem is checked does not end a wait: the check
+// string keeps its pace, the modem's OK is seen, the set-up string goes out,
+// and the key stays queued for what comes next.
+TEST_F(ModemDialogueTest, ATypedKeyWaitsUntilTheCheckIsOver) {
+    pressAt(10, 'k');
+    deliverAt(150, "ATQ0V1\r\r\nOK\r\n");
+    answer("ATE1\r", "ATE1\r\r\nOK\r\n");
+    EXPECT_EQ(modemCheck(), MODEM_READY);
+    EXPECT_EQ(timeline(), "@0:A@16:T@32:Q@48:0@64:V@96:1@128:\r@201:ATE1\r") << "the check's pace kept";
+    EXPECT_FALSE(wasShown("Modem off"));
+    ASSERT_TRUE(keyWaiting());
+    EXPECT_EQ(getKey(), 'k');
+}
+
+TEST_P(CheckGivenUp, EvenWhenTheModemWouldAnswer) {
+    const KeyCode key = GetParam();
+    pressAt(10, 'k');
+    pressAt(20, key);
+    answer("ATQ0V1\r", "OK\r\n");
+    answer("ATE1\r", "OK\r\n");
+    EXPECT_EQ(modemCheck(), MODEM_NOT_READY);
+    EXPECT_FALSE(modemLayer.modemAbsent) << "the modem was not found missing";
+    EXPECT_FALSE(wasShown("Modem off"));
+    ASSERT_TRUE(keyWaiting());
+    EXPECT_EQ(getKey(), 'k');
+    EXPECT_FALSE(keyWaiting());
+}
+
+INSTANTIATE_TEST_SUITE_P(ModemDialogue, CheckGivenUp, ::testing::Values(KEY_ESC, KEY_F10));
+
+// The "Modem off" window answers only to Enter and Esc; a key typed before
+// it stays queued.
+TEST_F(ModemDialogueTest, TheModemOffWindowLeavesTypedKeysQueued) {
+    pressAt(10, 'k');
+    pressWhenIdle({'x', KEY_ESC});
+    EXPECT_EQ(modemCheck(), MODEM_NOT_READY);
+    EXPECT_TRUE(wasShown(" Modem off or using wrong port."));
+    EXPECT_TRUE(modemLayer.modemAbsent);
+    ASSERT_TRUE(keyWaiting());
+    EXPECT_EQ(getKey(), 'k');
+    EXPECT_EQ(getKey(), 'x');
 }
 
 TEST_F(ModemDialogueTest, SilentModemShowsTheWindowUntilEsc) {
@@ -126,6 +175,18 @@ TEST_F(ModemDialogueTest, EscapeStopsAtTheFirstOk) {
     EXPECT_EQ(escapeAndHangUp("ATH"), MODEM_ANSWERED);
     EXPECT_EQ(timeline(), "@111:+++@162:ATH\r@525:+++@576:ATH\r");
     EXPECT_EQ(now, 651);
+}
+
+// After the carrier has gone the modem reads commands: the hang-up command
+// goes at once, with no guard time and no escape.
+TEST_F(ModemDialogueTest, AModemThatLostTheCarrierIsHungUpWithoutTheEscape) {
+    callState.online = true;
+    callState.carrierLost = true;
+    answer("ATH\r", "ATH\r\r\nOK\r\n");
+    hangUpModem();
+    EXPECT_EQ(timeline(), "@0:ATH\r");
+    EXPECT_EQ(dtrPulses(), 1);
+    EXPECT_FALSE(callState.online);
 }
 
 struct HangUpCase {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "capture/printer.h"
+#include "platform/speaker.h"
 #include "console/call_status.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -73,7 +74,6 @@ protected:
         settings.service = ServiceType::CIS;
         settings.userId = "76543,210";
         settings.password = "SECRET";
-        settings.mailString = "";
         callState.online = true;
         callState.callConnected = true;
         callState.proceed = true;
@@ -191,6 +191,60 @@ TEST_F(OnlineLoopTest, MailKeyOfIttSendsAndShowsTheMailStringThenThePassword) {
     EXPECT_EQ(sent(), "\r\n:SEND MESSAGES\r\nSECRET");
     EXPECT_EQ(textRow(TEXT_ROW + 1), ":SEND MESSAGES");
     EXPECT_EQ(textRow(TEXT_ROW + 2), "");
+}
+
+// A service without a profile (its own name, or no SERVIC at all) has no
+// mail string: PassWd sends the password alone, from the program's start on.
+TEST_F(OnlineLoopTest, PasswordKeyOfAServiceWithoutProfileSendsThePasswordAlone) {
+    settings.service = ServiceType::STD;
+    settings.halfDuplex = true;
+    run({KEY_F4});
+    EXPECT_EQ(sent(), "SECRET");
+    EXPECT_EQ(textRow(TEXT_ROW), "");
+}
+
+class CountingSpeaker : public SpeakerDevice {
+public:
+    void beep() override { ++beeps; }
+    int beeps = 0;
+};
+
+// The far end hangs up mid-call: the modem says NO CARRIER and the carrier
+// goes. The status line says the line has dropped and its clock stops at the
+// drop; characters typed then go nowhere, and the bell rings once for them.
+TEST_F(OnlineLoopTest, ALineThatDropsSaysSoStopsTheClockAndRingsForTypedKeys) {
+    CountingSpeaker speaker;
+    setSpeakerDevice(&speaker);
+    settings.serviceName = "CompuServe";
+    clock.set(12, 0, 0);
+    markCallStart();
+    bool dropped = false;
+    keys.onWait = [&](int) {
+        if (dropped) return;
+        dropped = true;
+        clock.advance(500);
+        line->carrier = false;
+        receive("\r\nNO CARRIER\r\n");
+    };
+    run({'a', 'b', KEY_ENTER});
+    clock.advance(1000);
+
+    EXPECT_TRUE(callState.carrierLost);
+    EXPECT_EQ(sent(), "");
+    EXPECT_EQ(speaker.beeps, 1);
+    EXPECT_EQ(textRow(0).substr(6, 26), "Line to CompuServe dropped");
+    EXPECT_EQ(textRow(0).substr(48, 8), "00:00:05");
+    EXPECT_EQ(formatConnectTime(), "00:00:05") << "the report's connect time runs to the drop";
+}
+
+// Function keys still act on a dropped line, and a line that never showed a
+// carrier (no carrier detect wired) is not taken for a dropped one.
+TEST_F(OnlineLoopTest, ALineWithoutCarrierFromTheStartIsNotWatched) {
+    line->carrier = false;
+    run({'a', KEY_F7});
+    EXPECT_FALSE(callState.carrierLost);
+    EXPECT_EQ(sent(), "a");
+    EXPECT_TRUE(callState.loggingOn);
 }
 
 TEST_F(OnlineLoopTest, PrintKeyWorksOnlyWithThePrinterOpen) {

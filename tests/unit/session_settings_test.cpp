@@ -42,7 +42,7 @@ TEST_F(SessionSettingsTest, StartsFromTheDocumentedDefaults) {
     EXPECT_EQ(s.attention, "\r");
     EXPECT_EQ(s.promptChars, std::string_view(":@=!?>\x11("));
     EXPECT_TRUE(s.autoLogon);
-    EXPECT_EQ(s.mailString, ":SEND MESSAGES");
+    EXPECT_TRUE(s.mailString.empty());
     EXPECT_EQ(s.modemKind, ModemKind::AUTO);
     EXPECT_TRUE(s.modemTakesCommands);
     EXPECT_EQ(s.initString, "ATE1");
@@ -169,7 +169,7 @@ TEST_F(SessionSettingsTest, SecondPassKeepsOnlyProgramLifetimeFields) {
     EXPECT_EQ(s.printerName, "PRN");
     EXPECT_EQ(s.dialTries, 2);
     EXPECT_FALSE(s.logAtConnect);
-    EXPECT_EQ(s.mailString, ":SEND MESSAGES");
+    EXPECT_TRUE(s.mailString.empty());
     EXPECT_FALSE(s.scriptDialed);
     EXPECT_EQ(s.controlFileName, "LINKWELL.SYS");
 }
