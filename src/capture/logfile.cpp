@@ -42,13 +42,15 @@ bool putByte(std::uint8_t byte) {
 }
 
 // The disk is full: the remote is asked to stop, the user is told, and the
-// session ends with the line left up so the call can be resumed later (on a
-// line whose call ends with the program, the user is told that instead).
+// session ends with the line left up so the call can be resumed later. On a
+// line whose call ends with the program the remote is not sent XOFF (the
+// call is hung up on the way out) and the user is told that instead.
 void logWriteFailed() {
-    sendByte(XOFF);
+    const bool outlives = callOutlivesProgram();
+    if (outlives) sendByte(XOFF);
     callState.loggingOn = false;
     logfile.logFailed = true;
-    showListAndWait(callOutlivesProgram() ? LOGFILE_ERROR_LIST : LOGFILE_ERROR_CALL_ENDS_LIST);
+    showListAndWait(outlives ? LOGFILE_ERROR_LIST : LOGFILE_ERROR_CALL_ENDS_LIST);
     callState.leaveLineUp = true;
     callState.proceed = false;
 }

@@ -14,9 +14,9 @@ FileCheck closeAndAnswerFound(FileHandle handle, std::string_view name, NameLook
 }
 }  // namespace
 
-void showNotOpened(std::string_view name, NameLookup lookup) {
+void showNotOpened(std::string_view name, NameLookup lookup, std::string_view notFound) {
     const bool there = lookup == NameLookup::AS_WRITTEN ? fileDevice().exists(name) : existsWithSearch(name);
-    showNoticeWithName(there ? COULD_NOT_READ_FILE : COULD_NOT_FIND_FILE, name);
+    showNoticeWithName(there ? COULD_NOT_READ_FILE : notFound, name);
 }
 
 FileHandle openToSend(std::string_view name) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/prompts.h"
 #include "files/file_device.h"
 
 // The environment variables searched, in order (PATH alone, or LWPATH then
@@ -53,9 +54,9 @@ int listMatchingFiles(std::string_view pattern);
 
 // The notice for a name that did not open for reading: "Couldn't read file"
 // when a file of that name is there (as written, or along the search),
-// "Couldn't find file" when none is.
+// notFound ("Couldn't find file" unless the caller has its own) when none is.
 enum class NameLookup { AS_WRITTEN, ALONG_SEARCH };
-void showNotOpened(std::string_view name, NameLookup lookup);
+void showNotOpened(std::string_view name, NameLookup lookup, std::string_view notFound = COULD_NOT_FIND_FILE);
 
 FileHandle openToSend(std::string_view name);
 // Asks before an existing file called name is to be replaced, then makes the

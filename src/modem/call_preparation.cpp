@@ -1,6 +1,7 @@
 #include "modem/call_preparation.h"
 
 #include "console/prompts.h"
+#include "files/file_search.h"
 #include "records/session_settings.h"
 #include "records/value_names.h"
 #include "modem/text_sender.h"
@@ -21,14 +22,14 @@ void askFileForTelex() {
         }
     }
     if (callState.fileSendActive && startSend() == SEND_NOT_STARTED) {
-        showNoticeWithName(COULD_NOT_FIND_FILE, settings.sendFileName);
+        showNotOpened(settings.sendFileName, NameLookup::ALONG_SEARCH);
     }
 }
 
 void openPendingFile() {
     if (startSend() == SEND_STARTED) return;
     if (askSendFile("       File to send: ") && startSend() == SEND_NOT_STARTED) {
-        showNoticeWithName(COULD_NOT_FIND_FILE, settings.sendFileName);
+        showNotOpened(settings.sendFileName, NameLookup::ALONG_SEARCH);
     }
 }
 

@@ -6,7 +6,7 @@
 #pragma once
 
 enum [[nodiscard]] SendStart : int {
-    SEND_NOT_STARTED = 0,  // the file could not be found; the notice was shown
+    SEND_NOT_STARTED = 0,  // the file could not be found or read; the notice was shown
     SEND_STARTED = 1,
 };
 // Opens settings.sendFileName for sending. Once the call has connected it

@@ -35,7 +35,8 @@ CisAInput closeWorkFile(CisAFiles& files, const CisAStep& step, FileDevice& devi
 CisAInput readData(CisAFiles& files, const CisAStep& step, FileDevice& device) {
     std::string data(step.count, '\0');
     const long got = device.read(files.file, data.data(), static_cast<long>(data.size()));
-    data.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    if (got < 0) return answer(false);
+    data.resize(static_cast<std::size_t>(got));
     return cisAAnswer(ANSWER_DONE, std::move(data));
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "transfer/cis_a_machine_parts.h"
+#include "transfer/transfer_texts.h"
 
 namespace {
 
@@ -71,7 +72,11 @@ void hostInput(CisAMachine& machine, const CisAInput& input, CisAStep& step) {
     }
 
     case Machine::READING:
-        if (input.data.empty())
+        if (input.answer != ANSWER_DONE) {
+            doSendByte(step, CIS_NAK);
+            doText(step, CisADo::SHOW_LINE, FILE_READ_ERROR);
+            closeThenEnd(machine, step, SEND_FILE_NOT_READABLE);
+        } else if (input.data.empty())
             sendPacket(machine, step, PacketKind::END_OF_FILE, {});
         else
             sendPacket(machine, step, PacketKind::DATA, input.data);

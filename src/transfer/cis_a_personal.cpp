@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "transfer/cis_a_machine_parts.h"
+#include "transfer/transfer_texts.h"
 
 namespace {
 
@@ -291,6 +292,12 @@ void sendUploadPacket(Machine& machine, CisAStep& step, PacketKind kind, std::st
     startSending(machine.sender, cisAPacket(kind, machine.sequence, data), step);
 }
 
+// The file stopped reading: the host is told to abandon the upload.
+void readFailed(Machine& machine, CisAStep& step) {
+    doText(step, CisADo::SHOW_LINE, FILE_READ_ERROR);
+    closeThenEnd(machine, step, -1);
+}
+
 void uploadInput(Machine& machine, const CisAInput& input, CisAStep& step) {
     const std::string& name = machine.header.hostFileName;
     switch (machine.phase) {
@@ -310,6 +317,10 @@ void uploadInput(Machine& machine, const CisAInput& input, CisAStep& step) {
         return;
 
     case Machine::READING_FIRST:
+        if (input.answer != ANSWER_DONE) {
+            readFailed(machine, step);
+            return;
+        }
         if (input.data.empty()) {
             doText(step, CisADo::SHOW_LINE, "File \"" + name + "\" is empty, nothing there to upload");
             closeThenEnd(machine, step, -1);
@@ -361,6 +372,10 @@ void uploadInput(Machine& machine, const CisAInput& input, CisAStep& step) {
     }
 
     case Machine::READING:
+        if (input.answer != ANSWER_DONE) {
+            readFailed(machine, step);
+            return;
+        }
         if (!input.data.empty()) {
             sendUploadPacket(machine, step, PacketKind::DATA, input.data);
             return;

@@ -44,7 +44,7 @@ enum class CisANeed : std::uint8_t {
     DELETE_WORK_FILE,  // close it if open, delete workFileName
     INSTALL_FILE,      // delete fileName, rename workFileName to fileName
     OPEN_TO_READ,      // fileName; ANSWER_FAILED_FILE_EXISTS when it is there but does not open
-    READ_DATA,         // up to count bytes of the file open for reading
+    READ_DATA,         // up to count bytes of the file open for reading; ANSWER_FAILED when it does not read
     CLOSE_FILE,        // the file open for reading
     FINISHED,
 };
@@ -95,7 +95,7 @@ struct CisAInput {
     CisAEvent event = CisAEvent::BYTE;
     std::uint8_t byte = 0;
     CisAAnswer answer = ANSWER_FAILED;
-    // READ_DATA: the bytes read (none at the end or on an error); OPEN_WORK_FILE:
+    // READ_DATA: the bytes read (none at the end); OPEN_WORK_FILE:
     // the name the work file was made under (none: the name asked for).
     std::string data;
 };

@@ -44,7 +44,7 @@ int askSendFile(std::string_view prompt) {
             fileDevice().close(file);
             return 1;
         }
-        showNoticeWithName(FILE_NOT_FOUND, settings.sendFileName);
+        showNotOpened(settings.sendFileName, NameLookup::ALONG_SEARCH, FILE_NOT_FOUND);
     }
 }
 
@@ -53,7 +53,7 @@ int openSendFile() {
     closeSendFile();
     const FileHandle file = openWithSearch(settings.sendFileName, OpenMode::READ);
     if (file < 0) {
-        showNoticeWithName(FILE_NOT_FOUND, settings.sendFileName);
+        showNotOpened(settings.sendFileName, NameLookup::ALONG_SEARCH, FILE_NOT_FOUND);
         callState.fileSendActive = false;
         return 0;
     }

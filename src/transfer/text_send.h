@@ -22,7 +22,7 @@ int askSendFile(std::string_view prompt);
 
 // Opens settings.sendFileName along the search path as the send file, starts
 // the send's document reader on it and sets callState.fileSendActive; when it
-// cannot be found, shows the notice, clears the flag and answers 0.
+// cannot be found or read, shows the notice, clears the flag and answers 0.
 int openSendFile();
 
 void closeSendFile();

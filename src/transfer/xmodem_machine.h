@@ -65,7 +65,6 @@ struct XmodemStep {
 
 inline constexpr std::string_view XMODEM_CANCELED = "\x03" "Canceled";
 inline constexpr std::string_view XMODEM_DISK_FULL = "\x03" "Error writing to disk--disk may be full";
-inline constexpr std::string_view XMODEM_READ_ERROR = "\x03" "Error reading the file";
 
 struct XmodemMachine {
     enum Phase : std::uint8_t {

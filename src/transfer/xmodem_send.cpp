@@ -3,6 +3,7 @@
 // it is acknowledged, at most 10 times.
 #include <algorithm>
 
+#include "transfer/transfer_texts.h"
 #include "transfer/xmodem_roles.h"
 
 namespace {
@@ -88,7 +89,7 @@ XmodemStep xmodemReadFailed(XmodemMachine& machine) {
     if (machine.phase != XmodemMachine::READING) return resumeStep(machine);
     XmodemStep step = finishTransfer(machine, false);
     step.send.assign(2, static_cast<char>(XMODEM_CAN));
-    step.notice = XMODEM_READ_ERROR;
+    step.notice = FILE_READ_ERROR;
     return step;
 }
 

@@ -164,6 +164,32 @@ TEST(CisATransfer, F10DuringADownloadCancelsItAndKeepsTheOldFile) {
     EXPECT_EQ(pump.host.files.openCount(), 0);
 }
 
+// A file that stops reading is never passed off as complete: the other side
+// is told to abandon the transfer and keeps no part of the file.
+TEST(CisATransfer, TheHostSideAbandonsAFileThatCannotBeRead) {
+    for (const char packet : {'1', '2'}) {  // the header, the first data packet: the next read fails
+        SCOPED_TRACE(packet);
+        CisAPump pump;
+        pump.host.files.files["DATA.BIN"] = std::string(300, 'd');
+        pump.host.tamper = [&](std::string& bytes) {
+            const std::size_t soh = bytes.find(static_cast<char>(CIS_SOH));
+            if (soh != std::string::npos && bytes[soh + 1] == packet) pump.host.files.readFails = true;
+        };
+        pump.startHostFile("DATA.BIN", "DATA.BIN");
+        pump.run();
+
+        EXPECT_EQ(pump.host.results, std::vector<int>{SEND_FILE_NOT_READABLE});
+        EXPECT_EQ(pump.host.did(CisADo::SHOW_LINE), list({"\x03" "Error reading the file"}));
+        EXPECT_EQ(pump.host.did(CisADo::CAPTURE), list({"Sending DATA.BIN", " ***** NOT completed. *****\r\n"}));
+        EXPECT_NE(sent(pump.host).find(NAK), std::string::npos);
+        EXPECT_EQ(pump.host.files.openCount(), 0);
+        EXPECT_EQ(pump.pc.results, std::vector<int>{-1});
+        EXPECT_EQ(pump.pc.online.find("completed"), std::string::npos);
+        EXPECT_EQ(pump.pc.files.files.count("DATA.BIN"), 0u);
+        EXPECT_EQ(pump.pc.files.files.count("DATA.$$$"), 0u);
+    }
+}
+
 // Whatever the service, the host replaces a file only when the user agrees.
 TEST(CisATransfer, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
     for (const CisAAnswer answer : {ANSWER_DONE, ANSWER_FAILED}) {
@@ -386,6 +412,28 @@ TEST(CisATransfer, AnUploadOfAnEmptyFileIsRefused) {
     EXPECT_EQ(host.pump.pc.results, std::vector<int>{-1});
     EXPECT_EQ(sent(host.pump.pc), NAK);
     EXPECT_EQ(host.pump.pc.files.openCount(), 0);
+}
+
+TEST(CisATransfer, AnUploadOfAFileThatCannotBeReadToItsEndIsAbandoned) {
+    for (const bool firstRead : {true, false}) {
+        SCOPED_TRACE(firstRead);
+        UploadingHost host;
+        host.pump.pc.files.files["NOTES.TXT"] = everyByte(150);
+        host.pump.pc.files.readFails = firstRead;
+        host.pump.pc.tamper = [&](std::string& bytes) {
+            if (bytes[0] == CIS_SOH) host.pump.pc.files.readFails = true;  // after the first packet
+        };
+        host.run("NOTES.TXT");
+
+        EXPECT_FALSE(host.finished);
+        EXPECT_EQ(host.pump.pc.did(CisADo::SHOW_LINE), list({"\x03" "Error reading the file"}));
+        EXPECT_EQ(host.pump.pc.results, std::vector<int>{-1});
+        const std::string pcSent = sent(host.pump.pc);
+        EXPECT_EQ(pcSent.back(), NAK[0]);
+        EXPECT_EQ(pcSent.find('\x04'), std::string::npos) << "no end-of-file packet";
+        EXPECT_EQ(host.pump.pc.files.openCount(), 0);
+        EXPECT_EQ(host.pump.pc.uploadAsked.size(), firstRead ? 0u : 1u);
+    }
 }
 
 TEST(CisATransfer, AWildcardSeriesCarriesTheResendFigureFromFileToFile) {

@@ -247,6 +247,7 @@ TEST_F(FullDiskTest, AFullDiskFoundWhileIdlingShowsTheLogfileError) {
 TEST_F(FullDiskTest, OnALineWhoseCallEndsWithTheProgramTheErrorSaysSo) {
     line.callOutlives = false;
     captureText("12345" + std::string(5000, 'x'));
+    EXPECT_EQ(line.sent(), "") << "no XOFF into a connection that ends with the program";
     EXPECT_TRUE(user.wasShown("Esc to exit to DOS. The call ends when Linkwell exits."));
     EXPECT_FALSE(user.wasShown("still connected"));
     EXPECT_FALSE(user.wasShown("F8 to go back online"));

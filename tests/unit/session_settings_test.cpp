@@ -590,6 +590,21 @@ TEST_F(SessionSettingsTest, TelexPendingFileThatIsMissingIsReportedNotAskedFor) 
     EXPECT_EQ(textSend.file, NO_FILE);
 }
 
+TEST_F(SessionSettingsTest, TelexPendingFileThatCannotBeReadIsReportedAsUnreadable) {
+    settings.service = ServiceType::ITT;
+    applyServiceProfile();
+    files.files["LOCKED.TXT"] = "secret";
+    files.unreadable.insert("LOCKED.TXT");
+    settings.sendFileName = "LOCKED.TXT";
+    callState.fileSendActive = true;
+    user.press({KEY_ESC, KEY_ESC});  // the sender's notice, then the call's
+    prepareForDialing();
+    EXPECT_TRUE(user.wasShown("       Couldn't read file: LOCKED.TXT"));
+    EXPECT_FALSE(user.wasShown("File not found"));
+    EXPECT_FALSE(user.wasShown("Couldn't find file"));
+    EXPECT_FALSE(callState.fileSendActive);
+}
+
 TEST_F(SessionSettingsTest, FieldsAreCutToTheirCapacities) {
     const std::string longText(200, 'X');
     settings.serviceName = longText;

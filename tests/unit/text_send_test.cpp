@@ -87,4 +87,24 @@ TEST_F(TextSendTest, OpeningAMissingFileReportsItAndDropsTheSend) {
     EXPECT_EQ(files.openCount(), 0);
 }
 
+// A file that is there but cannot be read is reported as such, whether it
+// stands as named or along the search path.
+TEST_F(TextSendTest, AFileThatCannotBeReadIsReportedAsUnreadable) {
+    files.files["C:\\DOCS\\LOCKED.TXT"] = "secret";
+    files.unreadable.insert("C:\\DOCS\\LOCKED.TXT");
+    for (const char* name : {"LOCKED.TXT", "C:\\DOCS\\LOCKED.TXT"}) {
+        SCOPED_TRACE(name);
+        user.press(std::string(name) + "\r");
+        user.press({KEY_ESC, KEY_ESC});  // the notice, then the prompt again
+        EXPECT_EQ(askSendFile("       File to send: "), 0);
+        settings.sendFileName = name;
+        user.press({KEY_ESC});
+        EXPECT_EQ(openSendFile(), 0);
+        EXPECT_TRUE(user.wasShown(std::string("       Couldn't read file: ") + name));
+        EXPECT_FALSE(user.wasShown("File not found"));
+        EXPECT_FALSE(callState.fileSendActive);
+        EXPECT_EQ(files.openCount(), 0);
+    }
+}
+
 }  // namespace
