@@ -85,7 +85,7 @@ struct ColourChoice {
 // Entries 0..15 of the 256-colour palette are the ANSI colours and their
 // bright forms; a background drops the intensity as 100..107 do.
 std::optional<std::uint8_t> indexedColour(int index, int count) {
-    if (index < 0 || index >= PALETTE_SIZE) return std::nullopt;
+    if (index >= PALETTE_SIZE) return std::nullopt;
     if (index < 2 * ANSI_COLOUR_COUNT) {
         const std::uint8_t bright = index >= ANSI_COLOUR_COUNT ? INTENSITY : 0;
         return static_cast<std::uint8_t>((PC_COLOURS[index % ANSI_COLOUR_COUNT].value | bright) % count);
@@ -95,7 +95,7 @@ std::optional<std::uint8_t> indexedColour(int index, int count) {
 
 std::optional<std::uint8_t> rgbColour(std::span<const std::int16_t> levels, int count) {
     for (std::int16_t level : levels)
-        if (level < 0 || level >= COLOUR_LEVELS) return std::nullopt;
+        if (level >= COLOUR_LEVELS) return std::nullopt;
     return nearestPcColour({static_cast<std::uint8_t>(levels[0]), static_cast<std::uint8_t>(levels[1]),
                             static_cast<std::uint8_t>(levels[2])},
                            count);
