@@ -122,7 +122,7 @@ void selectRendition(const EscapeParser& sequence, TerminalReplies&) {
     std::array<std::int16_t, MAX_PARAMETERS> values{};
     for (int i = 0; i < sequence.count; ++i)
         values[i] = (sequence.given >> i & 1) != 0 ? sequence.parameters[i] : std::int16_t{0};
-    applySgr(std::span<const std::int16_t>(values.data(), sequence.count));
+    applySgr(std::span<const std::int16_t>(values.data(), sequence.count), sequence.subParameters);
 }
 
 void statusReport(const EscapeParser& sequence, TerminalReplies& replies) {

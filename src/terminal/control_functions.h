@@ -19,5 +19,6 @@ struct TerminalReplies {
 void carryOutSequence(const EscapeParser& sequence, SequenceStep step, TerminalReplies& replies);
 
 // Select graphic rendition: builds the attribute that received characters are
-// written in from the parameters (each 0 when it had no digits).
-void applySgr(std::span<const std::int16_t> parameters);
+// written in from the parameters (each 0 when it had no digits); bit i of
+// subParameters marks parameter i as a sub-parameter of the one before.
+void applySgr(std::span<const std::int16_t> parameters, std::uint16_t subParameters);

@@ -11,6 +11,8 @@ constexpr std::uint8_t VT52_CLEAR = 'j';
 constexpr std::uint8_t CONTROL_SEQUENCE_INTRODUCER = '[';
 constexpr std::uint8_t STRING_TERMINATOR_FINAL = '\\';
 constexpr std::uint8_t PARAMETER_SEPARATOR = ';';
+constexpr std::uint8_t SUB_PARAMETER_SEPARATOR = ':';
+constexpr std::uint8_t SELECT_GRAPHIC_RENDITION = 'm';
 constexpr int PARAMETER_LIMIT = 32767;
 
 // Byte classes of ECMA-48 5.4 (control sequences) and 5.3 (escape sequences).
@@ -97,14 +99,22 @@ void nextParameter(EscapeParser& parser) {
     parser.digits = 0;
 }
 
+void nextSubParameter(EscapeParser& parser) {
+    nextParameter(parser);
+    if (parser.dropped) return;
+    parser.subParameters = static_cast<std::uint16_t>(parser.subParameters | (1u << (parser.count - 1)));
+}
+
+// Only SGR reads sub-parameters.
 SequenceStep finish(EscapeParser& parser, std::uint8_t final) {
-    if (parser.dropped) return SequenceStep::IGNORED;
+    if (parser.dropped || (parser.subParameters != 0 && final != SELECT_GRAPHIC_RENDITION))
+        return SequenceStep::IGNORED;
     parser.command = final;
     return SequenceStep::CONTROL;
 }
 
-// Digits and ';' make the parameters this terminal reads; the other parameter
-// bytes (':' and the private markers '<', '=', '>', '?') and intermediate
+// Digits, ';' and ':' make the parameters this terminal reads; the other
+// parameter bytes (the private markers '<', '=', '>', '?') and intermediate
 // bytes make a sequence it does not act on.
 SequenceStep parseParameters(EscapeParser& parser, std::uint8_t byte) {
     byte &= 0x7F;
@@ -112,6 +122,8 @@ SequenceStep parseParameters(EscapeParser& parser, std::uint8_t byte) {
         addDigit(parser, byte);
     } else if (byte == PARAMETER_SEPARATOR) {
         nextParameter(parser);
+    } else if (byte == SUB_PARAMETER_SEPARATOR) {
+        nextSubParameter(parser);
     } else if (isParameterByte(byte)) {
         parser.dropped = true;
     } else if (isIntermediate(byte)) {

@@ -41,11 +41,14 @@ struct EscapeParser {
     // that had digits. A value too large for 16 bits stays at 32767.
     std::array<std::int16_t, MAX_PARAMETERS> parameters{};
     std::uint16_t given = 0;  // bit i: parameter i had digits
+    // bit i: parameter i followed ':', a sub-parameter of the one before
+    // (ITU T.416 colours: 38:5:n, 38:2::r:g:b)
+    std::uint16_t subParameters = 0;
     std::uint8_t count = 1;   // parameters read, the current one included
     std::uint8_t digits = 0;  // digits of the current parameter so far
     // The sequence is one this terminal does not act on (private or
-    // intermediate bytes, too many digits or parameters): it is read to its
-    // end and dropped.
+    // intermediate bytes, too many digits or parameters, sub-parameters in
+    // any function but SGR): it is read to its end and dropped.
     bool dropped = false;
     bool belEnds = false;  // an OSC string: BEL ends it as ST does
 };

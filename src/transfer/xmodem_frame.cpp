@@ -19,10 +19,10 @@ std::uint8_t blockChecksum(std::span<const std::uint8_t> bytes) {
     return sum;
 }
 
-std::string xmodemFrame(std::uint8_t number, const XmodemBlock& block, bool useCrc) {
+std::string xmodemFrame(std::uint8_t number, std::span<const std::uint8_t> block, bool useCrc) {
     std::string frame;
-    frame.reserve(3 + XMODEM_BLOCK_SIZE + 2);
-    frame.push_back(static_cast<char>(XMODEM_SOH));
+    frame.reserve(3 + block.size() + 2);
+    frame.push_back(static_cast<char>(block.size() == XMODEM_1K_BLOCK_SIZE ? XMODEM_STX : XMODEM_SOH));
     frame.push_back(static_cast<char>(number));
     frame.push_back(static_cast<char>(255 - number));
     frame.append(block.begin(), block.end());

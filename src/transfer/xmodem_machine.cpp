@@ -21,6 +21,10 @@ XmodemStep finishUnconfirmed(XmodemMachine& machine) {
     return resumeStep(machine);
 }
 
+std::span<const std::uint8_t> currentBlock(const XmodemMachine& machine) {
+    return std::span(machine.block).first(machine.blockSize);
+}
+
 XmodemStep resumeStep(const XmodemMachine& machine) {
     XmodemStep step;
     switch (machine.phase) {
@@ -34,7 +38,7 @@ XmodemStep resumeStep(const XmodemMachine& machine) {
         return step;
     case XmodemMachine::WRITING:
         step.next = XmodemNext::WRITE_BLOCK;
-        step.block = machine.block;
+        step.block = currentBlock(machine);
         return step;
     case XmodemMachine::READING:
         step.next = XmodemNext::READ_BLOCK;

@@ -14,6 +14,7 @@
 //     }
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -40,7 +41,7 @@ enum class XmodemNext : std::uint8_t {
     // Read up to 128 bytes of the file; fewer mean its end. Then
     // xmodemBlockRead, or xmodemReadFailed when the file could not be read.
     READ_BLOCK,
-    // Write `block` to the file. Then xmodemBlockWritten.
+    // Write `block` (128 or 1024 bytes) to the file. Then xmodemBlockWritten.
     WRITE_BLOCK,
     // The transfer is over; `completed` tells how.
     FINISHED,
@@ -70,8 +71,8 @@ struct XmodemMachine {
     enum Phase : std::uint8_t {
         // Receiving.
         START_PURGE,     // the line is cleared before the first request
-        REQUESTING,      // 'C' or NAK sent; waiting up to 3 seconds for SOH or EOT
-        AWAIT_FRAME,     // skipping bytes up to the next SOH or EOT
+        REQUESTING,      // 'C' or NAK sent; waiting up to 3 seconds for SOH, STX or EOT
+        AWAIT_FRAME,     // skipping bytes up to the next SOH, STX or EOT
         BLOCK_NUMBER,
         COMPLEMENT,
         DATA,
@@ -95,7 +96,10 @@ struct XmodemMachine {
     std::uint8_t blockNumber = 1;    // expected (receiving) or being sent
     std::uint16_t recordCount = 1;
     std::uint16_t resendCount = 0;
-    XmodemBlock block{};
+    // The block being sent (always 128 bytes) or received (128 bytes after
+    // SOH, 1024 after STX).
+    std::array<std::uint8_t, XMODEM_1K_BLOCK_SIZE> block{};
+    std::size_t blockSize = XMODEM_BLOCK_SIZE;
     // Receiving: the frame being read.
     std::uint8_t frameNumber = 0;
     std::size_t filled = 0;

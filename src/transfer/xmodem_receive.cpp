@@ -1,5 +1,6 @@
 // The receiving side: start requests that alternate between CRC and checksum
-// until the sender starts, then frames checked and acknowledged one by one.
+// until the sender starts, then frames checked and acknowledged one by one,
+// of 128 bytes after SOH or of 1024 after STX.
 #include "transfer/xmodem_roles.h"
 
 namespace {
@@ -39,15 +40,20 @@ XmodemStep endOfFile(XmodemMachine& machine) {
     return step;
 }
 
+bool startsFrame(std::uint8_t byte) {
+    return byte == XMODEM_SOH || byte == XMODEM_STX || byte == XMODEM_EOT;
+}
+
 XmodemStep frameStart(XmodemMachine& machine, std::uint8_t byte) {
     if (byte == XMODEM_EOT) return endOfFile(machine);
     machine.eotSeen = false;
+    machine.blockSize = byte == XMODEM_STX ? XMODEM_1K_BLOCK_SIZE : XMODEM_BLOCK_SIZE;
     machine.phase = XmodemMachine::BLOCK_NUMBER;
     return waitForByte();
 }
 
 // A refused frame may still be arriving, and its data may hold bytes that
-// look like SOH or EOT: the NAK waits until the line has gone quiet.
+// look like SOH, STX or EOT: the NAK waits until the line has gone quiet.
 XmodemStep refuse(XmodemMachine& machine) {
     ++machine.resendCount;
     machine.phase = XmodemMachine::REFUSING;
@@ -78,7 +84,7 @@ XmodemStep takeData(XmodemMachine& machine, std::uint8_t byte) {
     machine.block[machine.filled++] = byte;
     machine.sum = static_cast<std::uint8_t>(machine.sum + byte);
     machine.crc = crc16(std::span(&byte, 1), machine.crc);
-    if (machine.filled == XMODEM_BLOCK_SIZE) machine.phase = XmodemMachine::CHECK;
+    if (machine.filled == machine.blockSize) machine.phase = XmodemMachine::CHECK;
     return waitForByte();
 }
 
@@ -102,10 +108,10 @@ XmodemStep receiverStart(XmodemMachine& machine) {
 XmodemStep receiverByte(XmodemMachine& machine, std::uint8_t byte) {
     switch (machine.phase) {
     case XmodemMachine::REQUESTING:
-        if (byte == XMODEM_SOH || byte == XMODEM_EOT) return frameStart(machine, byte);
+        if (startsFrame(byte)) return frameStart(machine, byte);
         return requestInOtherMode(machine);
     case XmodemMachine::AWAIT_FRAME:
-        if (byte == XMODEM_SOH || byte == XMODEM_EOT) return frameStart(machine, byte);
+        if (startsFrame(byte)) return frameStart(machine, byte);
         return waitForByte();
     case XmodemMachine::BLOCK_NUMBER:
         machine.frameNumber = byte;
@@ -154,7 +160,7 @@ XmodemStep xmodemPurged(XmodemMachine& machine) {
 // A short write means the disk is full: the transfer ends without a CAN.
 XmodemStep xmodemBlockWritten(XmodemMachine& machine, long written) {
     if (machine.phase != XmodemMachine::WRITING) return resumeStep(machine);
-    if (written < static_cast<long>(XMODEM_BLOCK_SIZE)) {
+    if (written < static_cast<long>(machine.blockSize)) {
         XmodemStep step = finishTransfer(machine, false);
         step.notice = XMODEM_DISK_FULL;
         return step;

@@ -19,6 +19,8 @@ XmodemStep finishUnconfirmed(XmodemMachine& machine);
 // The step for what the machine is waiting for now, without output: the
 // answer to an input it did not ask for.
 XmodemStep resumeStep(const XmodemMachine& machine);
+// The block being sent or received, blockSize bytes of it.
+std::span<const std::uint8_t> currentBlock(const XmodemMachine& machine);
 
 XmodemStep receiverStart(XmodemMachine& machine);
 XmodemStep receiverByte(XmodemMachine& machine, std::uint8_t byte);

@@ -74,7 +74,8 @@ XmodemStep xmodemBlockRead(XmodemMachine& machine, std::span<const std::uint8_t>
     if (machine.phase != XmodemMachine::READING) return resumeStep(machine);
     const std::size_t count = std::min(bytes.size(), XMODEM_BLOCK_SIZE);
     std::copy_n(bytes.begin(), count, machine.block.begin());
-    std::fill(machine.block.begin() + static_cast<std::ptrdiff_t>(count), machine.block.end(), XMODEM_PAD);
+    std::fill(machine.block.begin() + static_cast<std::ptrdiff_t>(count),
+              machine.block.begin() + static_cast<std::ptrdiff_t>(XMODEM_BLOCK_SIZE), XMODEM_PAD);
     machine.more = count == XMODEM_BLOCK_SIZE;
     return attempt(machine, XmodemStep{});
 }
@@ -96,6 +97,6 @@ XmodemStep xmodemReadFailed(XmodemMachine& machine) {
 XmodemStep sendBlock(XmodemMachine& machine) {
     machine.phase = XmodemMachine::AWAIT_REPLY;
     XmodemStep step = waitForByte();
-    step.send = xmodemFrame(machine.blockNumber, machine.block, machine.useCrc);
+    step.send = xmodemFrame(machine.blockNumber, currentBlock(machine), machine.useCrc);
     return step;
 }

@@ -47,8 +47,8 @@ class XmodemWithLrzsz(unittest.TestCase):
         finally:
             os.close(fd)
 
-    def test_a_file_sent_by_sx_is_received_whole(self):
-        data = bytes((i * 7 + 3) % 256 for i in range(3000))  # not a multiple of 128
+    def receive_from_sx(self, options, data):
+        """What the program writes to GOT.BIN when sx sends data with the options."""
         pair = PtyPair()
         try:
             with online(pair) as lw:
@@ -60,18 +60,25 @@ class XmodemWithLrzsz(unittest.TestCase):
                 lw.wait_for_text("File to receive")
                 lw.type("GOT.BIN")
                 lw.press("Enter")
-                sx = self.peer(pair, ["sx", "DATA.BIN"], source)
+                sx = self.peer(pair, ["sx"] + options + ["DATA.BIN"], source)
                 self.assertEqual(sx.wait(timeout=60), 0)
-                lw.wait_for(lambda: os.path.exists(os.path.join(lw.workdir, "GOT.BIN")), timeout=30,
-                            what="the received file")
-                lw.pump(1)
+                lw.wait_for_text("Transfer completed", timeout=30)
                 with open(os.path.join(lw.workdir, "GOT.BIN"), "rb") as f:
-                    received = f.read()
-                self.assertEqual(received[:len(data)], data)
-                self.assertLess(len(received) - len(data), 128)
-                self.assertTrue(all(b == 0x1A for b in received[len(data):]))
+                    return f.read()
         finally:
             pair.close()
+
+    def test_a_file_sent_by_sx_is_received_whole(self):
+        data = bytes((i * 7 + 3) % 256 for i in range(3000))  # not a multiple of 128
+        received = self.receive_from_sx([], data)
+        self.assertEqual(received[:len(data)], data)
+        self.assertLess(len(received) - len(data), 128)
+        self.assertTrue(all(b == 0x1A for b in received[len(data):]))
+
+    def test_a_file_sent_by_sx_in_blocks_of_1024_is_received_whole(self):
+        data = bytes((i * 11 + 5) % 256 for i in range(3000))  # not a multiple of 1024
+        received = self.receive_from_sx(["-k"], data)
+        self.assertEqual(received, data + b"\x1a" * 72)
 
     def test_a_file_sent_with_crc_is_received_whole_by_rx(self):
         data = bytes((i * 13 + 1) % 256 for i in range(2000))

@@ -30,6 +30,10 @@ TEST(EscapeParser, EndsEachSequenceOnItsLastByte) {
         {"a private marker: read to the final byte, dropped", ANSI, "[?2004h", SequenceStep::IGNORED, 0, {}, 0},
         {"a private marker after digits", ANSI, "[1>c", SequenceStep::IGNORED, 0, {}, 0},
         {"an intermediate byte", ANSI, "[2 q", SequenceStep::IGNORED, 0, {}, 0},
+        {"sub-parameters of SGR are parameters too", ANSI, "[1;38:2::9:8:7m", SequenceStep::CONTROL, 'm',
+         {1, 38, 2, 0, 9, 8, 7}, 0b1110111},
+        {"sub-parameters of any other function: read to the final byte, dropped", ANSI, "[5:1;3H",
+         SequenceStep::IGNORED, 0, {}, 0},
         {"a parameter byte after an intermediate", ANSI, "[1$2p", SequenceStep::IGNORED, 0, {}, 0},
         {"too large saturates", ANSI, "[1234567A", SequenceStep::CONTROL, 'A', {32767}, 0b1},
         {"an eighth digit: read to the final byte, dropped", ANSI, "[12345678H", SequenceStep::IGNORED, 0, {}, 0},
@@ -69,6 +73,15 @@ TEST(EscapeParser, EndsEachSequenceOnItsLastByte) {
         for (std::size_t i = 0; i < c.parameters.size(); ++i) EXPECT_EQ(parser.parameters[i], c.parameters[i]) << i;
         EXPECT_EQ(parser.given, c.given);
     }
+}
+
+// After ':' a parameter belongs to the one before: 38's group runs to its end.
+TEST(EscapeParser, MarksSubParameters) {
+    EscapeParser parser;
+    startSequence(parser, EmulationFamily::VT100);
+    for (char byte : std::string("[1;38:2::9:8:7;5m")) (void)parseByte(parser, static_cast<std::uint8_t>(byte));
+    EXPECT_EQ(parser.count, 8);
+    EXPECT_EQ(parser.subParameters, 0b01111100);
 }
 
 TEST(EscapeParser, VT52AddressKeepsItsBytes) {

@@ -216,6 +216,28 @@ TEST_P(XmodemLrzszTest, WeReceiveWhatSxSends) {
     EXPECT_EQ(received.substr(data.size()), std::string(24, '\x1a'));
 }
 
+// sx -k sends blocks of 1024 (STX), the last one padded; 3000 bytes make three.
+TEST_P(XmodemLrzszTest, WeReceiveWhatSxSendsInBlocksOf1024) {
+    const bool crc = GetParam();
+    settings.xmodemCrc = crc;
+    std::string longData;
+    for (int i = 0; i < 3000; ++i) longData.push_back(static_cast<char>((i * 101 + i / 256) & 0xFF));
+    std::ofstream(directory / "in.bin", std::ios::binary) << longData;
+    LrzszPeer sx({"sx", "-q", "-k", "in.bin"}, directory);
+    setKeyboardDevice(&sx);
+    const FileHandle file = files.create("OUT.BIN", false);
+    EXPECT_EQ(xmodemReceive(file, sx), TRANSFER_COMPLETED);
+    EXPECT_FALSE(sx.gaveUp);
+    EXPECT_EQ(sx.finish(), 0);
+
+    // Three frames and the EOT acknowledged, each frame once.
+    EXPECT_EQ(std::count(sx.sent.begin(), sx.sent.end(), '\x06'), 3 + 3);
+    const std::string& received = files.files["OUT.BIN"];
+    ASSERT_EQ(received.size(), 3072u);
+    EXPECT_EQ(received.substr(0, longData.size()), longData);
+    EXPECT_EQ(received.substr(longData.size()), std::string(72, '\x1a'));
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, XmodemLrzszTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Crc" : "Checksum"; });
 

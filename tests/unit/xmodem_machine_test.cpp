@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <vector>
 
 #include "xmodem_callers.h"
 
@@ -13,13 +15,11 @@ const std::string NAK(1, '\x15');
 const std::string CAN(1, '\x18');
 const std::string EOT(1, '\x04');
 
-XmodemBlock blockOf(char fill) {
-    XmodemBlock block;
-    block.fill(static_cast<std::uint8_t>(fill));
-    return block;
+std::vector<std::uint8_t> blockOf(char fill, std::size_t size = XMODEM_BLOCK_SIZE) {
+    return std::vector<std::uint8_t>(size, static_cast<std::uint8_t>(fill));
 }
 
-std::string text(const XmodemBlock& block) {
+std::string text(std::span<const std::uint8_t> block) {
     return {block.begin(), block.end()};
 }
 
@@ -152,6 +152,7 @@ struct Damage {
     std::uint8_t number;     // the frame's block number; 2 is expected
     std::size_t at;          // byte of the frame to change
     std::uint8_t exclusive;  // what to exclusive-or into it
+    std::size_t size = XMODEM_BLOCK_SIZE;  // of the damaged frame's block
 };
 
 void PrintTo(const Damage& damage, std::ostream* out) {
@@ -166,7 +167,7 @@ TEST_P(XmodemRefusalTest, RefusesWhenTheLineIsQuietThenTakesTheBlockAgain) {
     receiver.bytes(xmodemFrame(1, blockOf('a'), useCrc));
     receiver.takeSent();
 
-    std::string frame = xmodemFrame(damage.number, blockOf('b'), useCrc);
+    std::string frame = xmodemFrame(damage.number, blockOf('b', damage.size), useCrc);
     frame[damage.at] = static_cast<char>(frame[damage.at] ^ damage.exclusive);
     std::size_t fed = 0;
     while (fed < frame.size() && receiver.step.next != XmodemNext::PURGE)
@@ -179,20 +180,99 @@ TEST_P(XmodemRefusalTest, RefusesWhenTheLineIsQuietThenTakesTheBlockAgain) {
 
     receiver.purged();
     EXPECT_EQ(receiver.takeSent(), NAK);
-    receiver.bytes(xmodemFrame(2, blockOf('b'), useCrc));
+    receiver.bytes(xmodemFrame(2, blockOf('b', damage.size), useCrc));
     EXPECT_EQ(receiver.takeSent(), ACK);
-    EXPECT_EQ(receiver.file, text(blockOf('a')) + text(blockOf('b')));
+    EXPECT_EQ(receiver.file, text(blockOf('a')) + text(blockOf('b', damage.size)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Damages, XmodemRefusalTest,
     ::testing::Combine(::testing::Values(Damage{"complement", 2, 2, 0x10}, Damage{"numberAhead", 3, 0, 0},
                                          Damage{"numberBehind", 0, 0, 0}, Damage{"data", 2, 70, 0x40},
-                                         Damage{"check", 2, 131, 0x01}),
+                                         Damage{"check", 2, 131, 0x01},
+                                         // 1024-byte blocks (STX)
+                                         Damage{"longComplement", 2, 2, 0x10, 1024},
+                                         Damage{"longNumberAhead", 3, 0, 0, 1024},
+                                         Damage{"longFirstData", 2, 3, 0x01, 1024},
+                                         Damage{"longLastData", 2, 1026, 0x80, 1024},
+                                         Damage{"longCheck", 2, 1027, 0x01, 1024},
+                                         // SOH in place of STX: the check falls in the data
+                                         Damage{"longBlockAsShort", 2, 0, 0x03, 1024}),
                        ::testing::Bool()),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Crc" : "Checksum");
     });
+
+// XMODEM-1K: a frame that begins with STX carries 1024 bytes, numbered and
+// checked as a frame of 128 is; senders mix both sizes.
+struct FrameSent {
+    std::uint8_t number;
+    std::size_t size;
+    char fill;
+};
+
+struct LongBlockCase {
+    const char* name;
+    bool useCrc;
+    std::vector<FrameSent> frames;
+    std::vector<std::uint16_t> records;
+    std::vector<int> stored;  // the frames whose blocks the file holds, in order
+};
+
+void PrintTo(const LongBlockCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class XmodemLongBlockTest : public XmodemReceiveTest, public ::testing::WithParamInterface<LongBlockCase> {};
+
+TEST_P(XmodemLongBlockTest, TakesBlocksOf1024AfterStx) {
+    const LongBlockCase& c = GetParam();
+    startReceiving(c.useCrc);
+    for (const FrameSent& frame : c.frames) {
+        receiver.bytes(xmodemFrame(frame.number, blockOf(frame.fill, frame.size), c.useCrc));
+        EXPECT_EQ(receiver.takeSent(), ACK) << "frame " << int{frame.number};
+    }
+    receiver.bytes(EOT + EOT);
+    EXPECT_EQ(receiver.sent, NAK + ACK + ACK + ACK);
+    EXPECT_TRUE(receiver.step.completed);
+    std::string expected;
+    for (int index : c.stored) expected += text(blockOf(c.frames[index].fill, c.frames[index].size));
+    EXPECT_EQ(receiver.file, expected);
+    EXPECT_EQ(receiver.records, c.records);
+    EXPECT_EQ(receiver.resends, (std::vector<std::uint16_t>{0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, XmodemLongBlockTest,
+    ::testing::Values(
+        LongBlockCase{"oneLongBlockCrc", true, {{1, 1024, 'a'}}, {1}, {0}},
+        LongBlockCase{"oneLongBlockChecksum", false, {{1, 1024, 'a'}}, {1}, {0}},
+        LongBlockCase{"longBlocksThenAShortTail", true, {{1, 1024, 'a'}, {2, 1024, 'b'}, {3, 128, 'c'}}, {1, 2, 3},
+                      {0, 1, 2}},
+        LongBlockCase{"shortThenLong", false, {{1, 128, 'a'}, {2, 1024, '\x02'}}, {1, 2}, {0, 1}},
+        LongBlockCase{"repeatedLongBlockStoredOnce", true, {{1, 1024, 'a'}, {1, 1024, 'a'}, {2, 128, 'b'}}, {1, 2},
+                      {0, 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// However long a peer goes on after STX, the frame ends after 1024 bytes and
+// its check; what follows is cleared from the line before the NAK.
+TEST_F(XmodemReceiveTest, AFrameAfterStxEndsAfter1024BytesWhateverFollows) {
+    startReceiving(true);
+    receiver.bytes(std::string("\x02\x01\xFE", 3));
+    std::size_t fed = 0;
+    while (fed < 5000 && receiver.step.next != XmodemNext::PURGE) {
+        receiver.byte(XMODEM_STX);
+        ++fed;
+    }
+    EXPECT_EQ(fed, 1024u + 2);
+    receiver.bytes(std::string(2000, '\x02'));
+    receiver.purged();
+    EXPECT_EQ(receiver.takeSent(), NAK);
+    EXPECT_EQ(receiver.file, "");
+    receiver.bytes(xmodemFrame(1, blockOf('a', 1024), true));
+    EXPECT_EQ(receiver.takeSent(), ACK);
+    EXPECT_EQ(receiver.file, text(blockOf('a', 1024)));
+}
 
 // Our ACK was lost and the sender repeats the block: it is acknowledged
 // again, not refused (which would stall the transfer) and not stored twice.
