@@ -1,7 +1,8 @@
 // The serial port: one line to a modem or a remote, opened once per call.
 // Received bytes reach the receive ring through a reader thread that stands
-// for the UART's receive interrupt; "interrupts disabled" is one lock shared
-// by that thread and the main program.
+// for the UART's receive interrupt, and like the interrupt it holds the remote
+// back (XOFF or RTS) the moment the ring reaches its mark; "interrupts
+// disabled" is one lock shared by that thread and the main program.
 #pragma once
 
 #include <cstddef>
