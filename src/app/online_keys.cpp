@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "app/typed_queue.h"
 #include "capture/capture.h"
 #include "capture/file_display.h"
 #include "capture/printer.h"
@@ -162,15 +164,19 @@ bool hasTelexKeys() {
 
 void typedCharacter(KeyCode key) {
     if (callState.fileSendActive) return;
+    if (!typedQueueTakesKey()) return;
     if (settings.halfDuplex) captureChar(key);
-    sendTyped(key);
-    if (key != CR) return;
-    if (settings.halfDuplex) {
-        captureChar(LF);
-        if (settings.addLineFeed) sendTyped(LF);
-    } else if (hasTelexKeys()) {
-        sendTyped(LF);
+    std::string bytes;
+    appendTyped(bytes, key);
+    if (key == CR) {
+        if (settings.halfDuplex) {
+            captureChar(LF);
+            if (settings.addLineFeed) appendTyped(bytes, LF);
+        } else if (hasTelexKeys()) {
+            appendTyped(bytes, LF);
+        }
     }
+    queueTyped(bytes);
 }
 
 void onlineFunctionKey(KeyCode key) {

@@ -144,6 +144,7 @@ struct CallState {
     int portOpenStatus = 1;  // 0 while the port is open
     bool loggingOn = false;
     bool printingOn = false;
+    bool typingHeld = false;  // typed keys fill their queue while the line takes nothing
 };
 
 extern SessionSettings settings;

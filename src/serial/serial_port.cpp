@@ -432,6 +432,12 @@ void sendReply(std::string_view bytes) {
     }
 }
 
+std::size_t sendWhatFits(std::string_view bytes) {
+    if (driver.line == nullptr || bytes.empty()) return bytes.size();
+    const long written = trySend(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    return written < 0 ? bytes.size() : static_cast<std::size_t>(written);
+}
+
 void sendByteNow(std::uint8_t byte) {
     LineDevice* line = driver.line != nullptr ? driver.line : driver.heldLine;
     if (line == nullptr) return;

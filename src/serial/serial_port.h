@@ -68,6 +68,9 @@ void sendBytes(std::string_view bytes);
 // the line as sendByte does, but a keystroke never gives them up; only a line
 // that stays unable to take them for 5 seconds does.
 void sendReply(std::string_view bytes);
+// As many of the bytes as the line takes now (room and CTS), without waiting:
+// answers how many. A line that has ended takes them all, to nowhere.
+std::size_t sendWhatFits(std::string_view bytes);
 // Writes at once, without looking at CTS.
 void sendByteNow(std::uint8_t byte);
 
