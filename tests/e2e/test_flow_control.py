@@ -69,6 +69,14 @@ def log_ends_with(path, tail):
         return False
 
 
+def hang_up_and_leave(lw):
+    """F10 in the session and F10 at the Restart question: the exit status."""
+    lw.press("F10")
+    lw.wait_for_text("Restart Linkwell", timeout=30)
+    lw.press("F10")
+    return lw.wait_exit()
+
+
 def close_help(lw):
     """Esc through the help pages back to the session."""
     for _ in range(4):
@@ -105,10 +113,7 @@ class HeldWhileAway(unittest.TestCase):
                 close_help(lw)
                 lw.wait_for(lambda: XON in received()[start:], timeout=10, what="XON once the ring drains")
                 self.assertEqual(received()[start:], b"\x13\x11")
-                lw.press("F10")
-                lw.wait_for_text("Restart Linkwell", timeout=30)
-                lw.press("F10")
-                self.assertEqual(lw.wait_exit(), 0)
+                self.assertEqual(hang_up_and_leave(lw), 0)
         finally:
             modem.stop()
             pair.close()
@@ -150,10 +155,7 @@ class BuiltInModemHoldsByNotReading(unittest.TestCase):
                             what="the typed line at the host")
                 self.assertEqual(strip_telnet(bytes(host.received)), b"\x13\x11typed\r",
                                  "Ctrl-S and Ctrl-Q typed go through as typed")
-                lw.press("F10")
-                lw.wait_for_text("Restart Linkwell", timeout=30)
-                lw.press("F10")
-                self.assertEqual(lw.wait_exit(), 0)
+                self.assertEqual(hang_up_and_leave(lw), 0)
                 with open(os.path.join(lw.workdir, "LINKWELL.LOG"), "rb") as log:
                     self.assertIn(lines, log.read())
         finally:
@@ -169,7 +171,12 @@ class TypingWhileTheLineIsHeld(unittest.TestCase):
                 lw.go_online("dir")
                 text = b"".join(b"pasted line %05d, forty thousand bytes\r" % n for n in range(1000))
                 self.assertEqual(len(text), 40000)
-                paste(lw, text)  # nobody reads the far end meanwhile
+                paste(lw, text)
+                # F2 behind the paste: once its key bar shows, the program
+                # has taken every pasted key, with nobody reading the far end
+                # (which holds some 30 KB) meanwhile.
+                lw.press("F2")
+                lw.wait_for_row(24, "ShoFil", timeout=60)
                 got = pair.read(60, until=lambda got: len(got) >= len(text))
                 got += pair.read(0.5)
                 self.assertEqual(len(got), len(text))
@@ -181,10 +188,7 @@ class TypingWhileTheLineIsHeld(unittest.TestCase):
                 paste(lw, b"z" * 150000)
                 lw.wait_for_row(0, "Typing held", timeout=30)
                 self.assertIn(b"\x07", bytes(lw.output))
-                lw.press("F10")
-                lw.wait_for_text("Restart Linkwell", timeout=30)
-                lw.press("F10")
-                self.assertEqual(lw.wait_exit(), 0)
+                self.assertEqual(hang_up_and_leave(lw), 0)
         finally:
             pair.close()
 
