@@ -165,18 +165,20 @@ bool hasTelexKeys() {
 void typedCharacter(KeyCode key) {
     if (callState.fileSendActive) return;
     if (!typedQueueTakesKey()) return;
+    // A tab's blanks count from the column it was typed at, before the echo
+    // moves the cursor on.
+    std::string typed;
+    appendTyped(typed, key);
     if (settings.halfDuplex) captureChar(key);
-    std::string bytes;
-    appendTyped(bytes, key);
     if (key == CR) {
         if (settings.halfDuplex) {
             captureChar(LF);
-            if (settings.addLineFeed) appendTyped(bytes, LF);
+            if (settings.addLineFeed) appendTyped(typed, LF);
         } else if (hasTelexKeys()) {
-            appendTyped(bytes, LF);
+            appendTyped(typed, LF);
         }
     }
-    queueTyped(bytes);
+    queueTyped(typed);
 }
 
 void onlineFunctionKey(KeyCode key) {

@@ -3,8 +3,8 @@
 //
 // Two threads use a line: the reader thread calls readSome, and to hold the
 // remote back the moment the ring reaches its mark also ctsPresent,
-// sendFlowByte and setRts (never while the main program is in one of them:
-// the port's lock covers those calls); the main program calls everything.
+// sendFlowByte and setRts, which must therefore be safe to call while the
+// main program is in any other call; the main program calls everything.
 // interruptRead may be called from either and ends a readSome in progress;
 // one that comes while no readSome is running ends the next readSome's wait
 // at once (a readSome that finds bytes waiting returns them without

@@ -401,10 +401,7 @@ TEST_F(OnlineLoopTest, TypedKeysWaitWhileTheLineTakesNothingAndGoOutInOrder) {
             line->setCts(!held);
             break;
         case Hold::XOFF_RECEIVED:
-            if (held)
-                receive("\x13");
-            else
-                line->deliver("\x11");
+            receive(held ? "\x13" : "\x11");
             break;
         }
     };
