@@ -6,13 +6,11 @@
 //     build/bench/serial_line_bench
 #include <chrono>
 #include <cstdio>
-#include <pty.h>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
-#include "host/termios_line.h"
-#include "serial/serial_port.h"
+#include "pty_port.h"
 
 namespace {
 
@@ -69,19 +67,8 @@ double throughput(int master, std::size_t total, bool blocks) {
 }  // namespace
 
 int main() {
-    int master = -1;
-    int slave = -1;
-    char name[128];
-    if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
-        std::perror("openpty");
-        return 1;
-    }
-    TermiosLine line(name);
-    setPortEntry(0, {&line, {}});
-    if (openPort(0, 9600, 8, 1, Parity::NONE, HandshakeMode::XON_XOFF) != OpenPortResult::OPENED) {
-        std::fprintf(stderr, "cannot open %s: %s\n", name, portFailureText().c_str());
-        return 1;
-    }
+    PtyPort port;
+    if (!port.open(HandshakeMode::XON_XOFF)) return 1;
 
     constexpr int IDLE_SECONDS = 10;
     const double before = cpuMilliseconds();
@@ -90,12 +77,7 @@ int main() {
                 IDLE_SECONDS);
 
     constexpr std::size_t TOTAL = 16u << 20;
-    std::printf("line -> reader -> ring -> readByte: %.1f MB/s\n", throughput(master, TOTAL, false));
-    std::printf("line -> reader -> ring -> readBytes: %.1f MB/s\n", throughput(master, TOTAL, true));
-
-    shutDownPort();
-    setPortEntry(0, {});
-    close(master);
-    close(slave);
+    std::printf("line -> reader -> ring -> readByte: %.1f MB/s\n", throughput(port.master, TOTAL, false));
+    std::printf("line -> reader -> ring -> readBytes: %.1f MB/s\n", throughput(port.master, TOTAL, true));
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/typed_queue.h"
 #include "capture/capture.h"
 #include "capture/file_display.h"
 #include "capture/printer.h"
@@ -163,19 +164,21 @@ bool hasTelexKeys() {
 
 void typedCharacter(KeyCode key) {
     if (callState.fileSendActive) return;
+    if (!typedQueueTakesKey()) return;
     // A tab's blanks count from the column it was typed at, before the echo
     // moves the cursor on.
     std::string typed;
     appendTyped(typed, key);
     if (settings.halfDuplex) captureChar(key);
-    sendBytes(typed);
-    if (key != CR) return;
-    if (settings.halfDuplex) {
-        captureChar(LF);
-        if (settings.addLineFeed) sendTyped(LF);
-    } else if (hasTelexKeys()) {
-        sendTyped(LF);
+    if (key == CR) {
+        if (settings.halfDuplex) {
+            captureChar(LF);
+            if (settings.addLineFeed) appendTyped(typed, LF);
+        } else if (hasTelexKeys()) {
+            appendTyped(typed, LF);
+        }
     }
+    queueTyped(typed);
 }
 
 void onlineFunctionKey(KeyCode key) {

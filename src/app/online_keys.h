@@ -8,8 +8,10 @@
 // keys: HereIs, WRU, the answer-back to ENQ and a line feed after Enter.
 bool hasTelexKeys();
 
-// A character typed online: discarded while a text file is being sent;
-// otherwise sent, echoed in half duplex, with the line feed rules after CR.
+// A character typed online: discarded while a text file is being sent, or
+// refused with the bell while the typed-key queue is full; otherwise queued
+// for the line (sent at once when it takes it), echoed in half duplex, with
+// the line feed rules after CR.
 void typedCharacter(KeyCode key);
 
 // F4 stops a text send in either set; otherwise F1..F10 act as the current

@@ -1,12 +1,13 @@
-// Each iteration looks once at the line, once at a text file being sent and
-// once at the keyboard, then at the status-line clock. An iteration that
-// finds nothing to do sleeps until a key, a received byte or the time the
-// clock is next due.
+// Each iteration looks once at the line, once at a text file being sent (or
+// else at typed keys waiting for the line) and once at the keyboard, then at
+// the status-line clock. An iteration that finds nothing to do sleeps until
+// a key, a received byte or the time the clock is next due.
 #include "app/online_loop.h"
 
 #include <cstdint>
 
 #include "app/online_keys.h"
+#include "app/typed_queue.h"
 #include "capture/capture.h"
 #include "capture/printer.h"
 #include "console/call_status.h"
@@ -40,6 +41,8 @@ constexpr int BYTES_PER_KEY_LOOK = 1024;
 constexpr int CLOCK_IDLE_POLLS = 128;
 // The clock is redrawn when this many seconds have passed since it last was.
 constexpr int CLOCK_SECONDS = 3;
+// Hundredths between looks at a line that took none of the waiting keys.
+constexpr int TYPING_RETRY = 5;
 
 // The carrier is watched when the line had it as the loop began (a line
 // without carrier detect never drops). Once it goes, typed characters have
@@ -80,7 +83,10 @@ void setPrintingFromHost(bool on) {
 // None of the bytes that steer the session is shown. XON and XOFF pace the
 // text sender.
 void handleReceived(std::uint8_t byte) {
-    if (takePacingByte(byte) == PACING_TAKEN) return;
+    if (takePacingByte(byte) == PACING_TAKEN) {
+        remotePacing(byte);
+        return;
+    }
     switch (byte) {
     case ENQ:
         if (hasTelexKeys()) sendAnswerback();
@@ -144,8 +150,10 @@ void clockStep(bool idle) {
 }
 
 // How long an idle iteration may sleep: until the clock is next due, or
-// without limit when there is no clock.
+// without limit when there is no clock; briefly while typed keys wait for
+// the line (nothing announces that it has room again).
 int idleLimit() {
+    if (typingWaits()) return TYPING_RETRY;
     if (settings.fullScreen) return -1;
     const int due = hundredthsUntilCallSecond(static_cast<int>(clockLastShown) + CLOCK_SECONDS);
     return due > 0 && due <= CLOCK_SECONDS * 100 ? due : CLOCK_SECONDS * 100;
@@ -156,10 +164,11 @@ int idleLimit() {
 void runOnlineLoop() {
     callState.idleCount = 0;
     carrier = {carrierPresent(), false};
+    resetTypedQueue();
     int bytesSinceKeyLook = 0;
     while (callState.proceed) {
         const bool received = receiveStep();
-        const bool sending = fileSendStep();
+        const bool sending = fileSendStep() || sendQueuedTyping();
         const bool lookAtKeys = !received || ++bytesSinceKeyLook == BYTES_PER_KEY_LOOK;
         if (lookAtKeys) {
             if (received) flushScreen();

@@ -18,6 +18,9 @@ constexpr int PRINT_COLUMN = 66;
 // The clock is redrawn when more than this many seconds have passed.
 constexpr std::uint32_t CLOCK_STEP = 2;
 
+// In place of the connection while typed keys fill their queue.
+constexpr std::string_view TYPING_HELD = "Typing held: the line takes nothing";
+
 // Four double lines and a right junction of the line-drawing set.
 constexpr std::string_view STATUS_LEAD = "\xCD\xCD\xCD\xCD\xB5 ";
 
@@ -54,7 +57,7 @@ void showCallStatus() {
     pushCursor();
     clearStatusLine();
     printAt(STATUS_ROW, 0, STATUS_LEAD);
-    printAt(STATUS_ROW, SERVICE_COLUMN, connectionText());
+    printAt(STATUS_ROW, SERVICE_COLUMN, callState.typingHeld ? std::string(TYPING_HELD) : connectionText());
     refreshCallClock(true);
     std::string log(STATUS_SEPARATOR);
     log += "Log ";

@@ -10,7 +10,8 @@ extern std::uint32_t clockLastShown;
 // "Linkwell" centred on the status line.
 void showTitle();
 
-// Online: the call's line (service, connect time, Log and Print). Otherwise
+// Online: the call's line (service, connect time, Log and Print; while typed
+// keys fill their queue, a word that typing is held in place of the service). Otherwise
 // the title, or "Going back online" once the user has asked to return to a
 // call left connected.
 void showCallStatus();

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "host/telnet_link.h"
+#include "serial/flow_control.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ std::string BuiltinModem::open(const LineFormat& format) {
     if (wakeRead_ < 0) return "The built-in modem cannot start (no pipe)";
     open_ = true;
     interrupted_ = false;
+    heldByXoff_ = false;
+    heldByRts_ = false;
     toDte_.clear();
     toDteStart_ = 0;
     hayes_.connectSpeed = format.baud;
@@ -97,7 +100,18 @@ void BuiltinModem::close(bool keepLineUp) {
 
 void BuiltinModem::setFormat(const LineFormat&) {}
 
-void BuiltinModem::setRts(bool) {}
+void BuiltinModem::setRts(bool raised) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    heldByRts_ = !raised;
+    wake();
+}
+
+bool BuiltinModem::sendFlowByte(std::uint8_t byte) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    heldByXoff_ = byte == XOFF;
+    wake();
+    return true;
+}
 
 bool BuiltinModem::ctsPresent() {
     return true;
@@ -212,7 +226,8 @@ long BuiltinModem::readSome(std::uint8_t* buffer, std::size_t size) {
         pollfd fds[SLOTS] = {};
         fds[WAKE] = {wakeRead_, POLLIN, 0};
         fds[CALL] = {socket_,
-                     static_cast<short>((backlogFull() ? 0 : POLLIN) | (toSocket_.empty() ? 0 : POLLOUT)),
+                     static_cast<short>((backlogFull() || heldBack() ? 0 : POLLIN) |
+                                        (toSocket_.empty() ? 0 : POLLOUT)),
                      0};
         fds[LISTENER] = {listener_, POLLIN, 0};
         fds[CALLER] = {caller_, POLLRDHUP, 0};
@@ -239,8 +254,9 @@ long BuiltinModem::readSome(std::uint8_t* buffer, std::size_t size) {
         inReader_ = true;
         now = monotonicMillis();
         if (serial == fdSerial_ && (fds[CALL].revents & POLLOUT)) flushToCall();
-        if (serial == fdSerial_ && (fds[CALL].revents & (POLLIN | POLLHUP | POLLERR)))
-            readFromCall(now);
+        // A hold that came while poll waited counts as well.
+        const short readable = heldBack() ? (POLLHUP | POLLERR) : (POLLIN | POLLHUP | POLLERR);
+        if (serial == fdSerial_ && (fds[CALL].revents & readable)) readFromCall(now);
         if (serial == fdSerial_ && fds[DIAL].revents) dialProgressed(advanceTcpDial(dial_), now);
         if (serial == fdSerial_ && fds[CALLER].revents) {
             closeFd(caller_);
@@ -490,6 +506,10 @@ void BuiltinModem::hangUp() {
         ++fdSerial_;
     }
     wake();
+}
+
+bool BuiltinModem::heldBack() const {
+    return heldByXoff_ || heldByRts_;
 }
 
 bool BuiltinModem::backlogFull() const {

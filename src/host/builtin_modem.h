@@ -3,6 +3,11 @@
 // entries), and that rings and answers when a caller connects to its
 // listening port.
 //
+// Held back by the program (an XOFF from it, or RTS dropped), the modem stops
+// reading from the call, as a modem with hardware flow control would; the
+// far end is held by the connection's own flow control, and no XON or XOFF
+// of the program's goes into the connection.
+//
 // The reader thread's readSome waits in poll() on the call's socket, the
 // listening socket, a dial in progress and a wake-up pipe that interruptRead
 // and the main thread's writes use. Everything else runs on the main thread;
@@ -52,6 +57,7 @@ public:
     void interruptRead() override;
     long writeSome(const std::uint8_t* bytes, std::size_t size) override;
     bool waitWritable(int hundredths) override;
+    bool sendFlowByte(std::uint8_t byte) override;
     void setDtr(bool raised) override;
     void setRts(bool raised) override;
     bool ctsPresent() override;
@@ -83,6 +89,7 @@ private:
     void closeCall();
     void hangUp();
     [[nodiscard]] bool backlogFull() const;
+    [[nodiscard]] bool heldBack() const;
 
     BuiltinModemConfig config_;
     std::mutex mutex_;
@@ -90,6 +97,9 @@ private:
     HayesModem hayes_;
     bool open_ = false;
     bool interrupted_ = false;
+    // The program holds the far end back: by XOFF, by RTS down.
+    bool heldByXoff_ = false;
+    bool heldByRts_ = false;
     bool inReader_ = false;     // the reader thread is handling events
     int wakeRead_ = -1;
     int wakeWrite_ = -1;

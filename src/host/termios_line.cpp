@@ -6,14 +6,18 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+
+#include "serial/flow_control.h"
 
 namespace {
 
 constexpr std::pair<LineError, const char*> LINE_ERROR_TEXTS[] = {
     {LineError::CANNOT_OPEN, "cannot open"},
     {LineError::NOT_A_TERMINAL, "not a serial device"},
+    {LineError::OWN_TERMINAL, "the terminal this program runs on"},
     {LineError::IN_USE, "in use by another program"},
     {LineError::SPEED_NOT_SUPPORTED, "speed not supported"},
     {LineError::CANNOT_SET_UP, "cannot set speed and format"},
@@ -39,6 +43,19 @@ bool speedFor(std::uint32_t baud, speed_t& speed) {
             speed = code;
             return true;
         }
+    }
+    return false;
+}
+
+// The program's controlling terminal (which /dev/tty always is), or the
+// terminal its standard input, output or error is.
+bool isOwnTerminal(int fd) {
+    if (tcgetsid(fd) >= 0) return true;
+    struct stat line{};
+    if (fstat(fd, &line) != 0) return false;
+    for (int standard = STDIN_FILENO; standard <= STDERR_FILENO; ++standard) {
+        struct stat own{};
+        if (isatty(standard) && fstat(standard, &own) == 0 && own.st_rdev == line.st_rdev) return true;
     }
     return false;
 }
@@ -75,6 +92,8 @@ std::string TermiosLine::open(const LineFormat& format) {
     speed_t unused;
     if (!isatty(fd_)) {
         error = LineError::NOT_A_TERMINAL;
+    } else if (isOwnTerminal(fd_)) {
+        error = LineError::OWN_TERMINAL;
     } else if (flock(fd_, LOCK_EX | LOCK_NB) != 0 || ioctl(fd_, TIOCEXCL) != 0) {
         error = LineError::IN_USE;
         savedErrno = errno == EWOULDBLOCK ? 0 : errno;
@@ -137,6 +156,8 @@ bool TermiosLine::applyFormat(const LineFormat& format) {
     }
     next.c_cc[VMIN] = 1;
     next.c_cc[VTIME] = 0;
+    next.c_cc[VSTART] = XON;
+    next.c_cc[VSTOP] = XOFF;
     if (cfsetispeed(&next, speed) != 0 || cfsetospeed(&next, speed) != 0) return false;
     if (tcsetattr(fd_, TCSANOW, &next) != 0) return false;
     current_ = next;
@@ -214,6 +235,16 @@ bool TermiosLine::waitWritable(int hundredths) {
     if (fd_ < 0) return false;
     pollfd fd{fd_, POLLOUT, 0};
     return poll(&fd, 1, hundredths * 10) > 0 && (fd.revents & POLLOUT) != 0;
+}
+
+// The driver sends the STOP or START character ahead of its output queue
+// (a UART's driver puts it out next, between two queued bytes).
+bool TermiosLine::sendFlowByte(std::uint8_t byte) {
+    if (fd_ < 0) return true;  // a line that has gone owes nothing
+    while (tcflow(fd_, byte == XOFF ? TCIOFF : TCION) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
 }
 
 void TermiosLine::setModemLine(int bits, bool raised) {

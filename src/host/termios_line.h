@@ -1,4 +1,6 @@
 // A serial device or pseudo-terminal as the program's line, through termios.
+// The terminal the program itself runs on is refused: as the line it would
+// hand the user's own keys to the program as the remote's text.
 // The device is opened for this program alone (TIOCEXCL and an flock), set
 // raw with the speed and format asked for, and given back with its original
 // settings at close. A device without modem-control lines (a pseudo-terminal)
@@ -15,6 +17,7 @@
 enum class LineError : std::uint8_t {
     CANNOT_OPEN,
     NOT_A_TERMINAL,
+    OWN_TERMINAL,
     IN_USE,
     SPEED_NOT_SUPPORTED,
     CANNOT_SET_UP,
@@ -36,6 +39,7 @@ public:
     void interruptRead() override;
     long writeSome(const std::uint8_t* bytes, std::size_t size) override;
     bool waitWritable(int hundredths) override;
+    bool sendFlowByte(std::uint8_t byte) override;
 
     void setDtr(bool raised) override;
     void setRts(bool raised) override;

@@ -147,6 +147,7 @@ struct CallState {
     // The carrier went while online: the far end hung up or the device went
     // away. The modem, if any, is back in command mode.
     bool carrierLost = false;
+    bool typingHeld = false;  // typed keys fill their queue while the line takes nothing
 };
 
 extern SessionSettings settings;

@@ -1,12 +1,14 @@
 // What the serial driver needs from the host: one line to a modem or a remote,
 // standing for the UART and its modem-control lines.
 //
-// Two threads use a line: the reader thread only calls readSome (and nothing
-// else); the main program calls everything else. interruptRead may be called
-// from either and ends a readSome in progress; one that comes while no
-// readSome is running ends the next readSome's wait at once (a readSome that
-// finds bytes waiting returns them without waiting), so that a reader about
-// to read can always be stopped.
+// Two threads use a line: the reader thread calls readSome, and to hold the
+// remote back the moment the ring reaches its mark also ctsPresent,
+// sendFlowByte and setRts, which must therefore be safe to call while the
+// main program is in any other call; the main program calls everything.
+// interruptRead may be called from either and ends a readSome in progress;
+// one that comes while no readSome is running ends the next readSome's wait
+// at once (a readSome that finds bytes waiting returns them without
+// waiting), so that a reader about to read can always be stopped.
 #pragma once
 
 #include <cstddef>
@@ -49,6 +51,11 @@ public:
     virtual long writeSome(const std::uint8_t* bytes, std::size_t size) = 0;
     // Blocks until the line can take a byte or the hundredths have passed.
     virtual bool waitWritable(int hundredths) = 0;
+    // XOFF (hold the remote back) or XON (let it go), without waiting: sent
+    // ahead of whatever is still queued for the line, or, on a line that
+    // holds its remote by other means, taken as that signal and never sent.
+    // False when it cannot be done now.
+    virtual bool sendFlowByte(std::uint8_t byte) = 0;
 
     virtual void setDtr(bool raised) = 0;
     virtual void setRts(bool raised) = 0;

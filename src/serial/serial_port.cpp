@@ -72,6 +72,7 @@ struct Driver {
     FlowControl flow;
     bool stopping = false;
     bool lineEnded = false;
+    bool rtsRaised = true;
     ReadWindow window;
     // What the flow rules ask of the program, readable without the lock:
     // something is owed to the line (XOFF, XON, an RTS change), and the
@@ -80,12 +81,12 @@ struct Driver {
     std::atomic<bool> remoteHeld{false};
     std::atomic<bool> readerWaiting{false};
 
-    // The main program's own.
+    // The main program's own; the reader reads `line`, which stays as it is
+    // while the reader runs.
     PortEntry entries[PORT_COUNT];
     LineDevice* line = nullptr;      // the open port's line
     LineDevice* heldLine = nullptr;  // closed with the line kept up
     bool carrierForced = false;
-    bool rtsRaised = true;
     std::string failure;
     bool (*keyWaiting)() = nullptr;
     int (*delay)(std::uint16_t) = nullptr;
@@ -147,6 +148,28 @@ void wakeMainProgram() {
     if (driver.wake != nullptr) driver.wake();
 }
 
+// A flow-control byte goes out when the line can take it now, ahead of what
+// waits to be sent; otherwise it stays owed for the next check.
+bool putFlowByte(std::uint8_t byte) {
+    return driver.line->ctsPresent() && driver.line->sendFlowByte(byte);
+}
+
+// With the lock held: what the flow rules owe the remote goes on the line.
+// Both sides call it: the reader at once when a block crosses the mark, so
+// the remote is held back whatever the program is doing, and the program
+// when its reading lets the remote go again.
+void settleLine() {
+    if (driver.line == nullptr) return;
+    FlowControl& flow = driver.flow;
+    if (flow.xoffPending && putFlowByte(XOFF)) flow.xoffPending = false;
+    if (!flow.xoffPending && flow.xonPending && putFlowByte(XON)) flow.xonPending = false;
+    if (flow.mode == HandshakeMode::RTS_CTS && driver.rtsRaised != flow.remoteMaySend) {
+        driver.line->setRts(flow.remoteMaySend);
+        driver.rtsRaised = flow.remoteMaySend;
+    }
+    publishFlow();
+}
+
 // The receive interrupt: blocks from the line go through the interrupt's
 // rules into the ring. A full ring is not read from, so nothing is dropped;
 // the device and the flow control hold the rest.
@@ -182,7 +205,7 @@ void readerLoop(LineDevice* line) {
             std::lock_guard guard(driver.lock);
             commitConsumed();
             (void)receiveBlock(driver.flow, receiveRing, block.data(), static_cast<std::size_t>(got));
-            publishFlow();
+            settleLine();
         }
         wakeMainProgram();
     }
@@ -193,6 +216,7 @@ void startReader() {
         std::lock_guard guard(driver.lock);
         driver.stopping = false;
         driver.lineEnded = false;
+        driver.rtsRaised = true;
     }
     driver.reader = std::thread(readerLoop, driver.line);
 }
@@ -206,26 +230,6 @@ void stopReader() {
     driver.roomMade.notify_all();
     driver.line->interruptRead();
     driver.reader.join();
-}
-
-// A flow-control byte goes out when the line can take it now; otherwise it
-// stays owed for the next check. A failed line owes nothing.
-bool putFlowByte(std::uint8_t byte) {
-    if (!driver.line->ctsPresent()) return false;
-    return driver.line->writeSome(&byte, 1) != 0;
-}
-
-// With the lock held: what the flow rules owe the remote goes on the line.
-void settleLine() {
-    if (driver.line == nullptr) return;
-    FlowControl& flow = driver.flow;
-    if (flow.xoffPending && putFlowByte(XOFF)) flow.xoffPending = false;
-    if (!flow.xoffPending && flow.xonPending && putFlowByte(XON)) flow.xonPending = false;
-    if (flow.mode == HandshakeMode::RTS_CTS && driver.rtsRaised != flow.remoteMaySend) {
-        driver.line->setRts(flow.remoteMaySend);
-        driver.rtsRaised = flow.remoteMaySend;
-    }
-    publishFlow();
 }
 
 void madeRoom() {
@@ -356,7 +360,6 @@ OpenPortResult openPort(int portIndex, std::uint32_t baud, int dataBits, int sto
         if (!driver.failure.empty()) return OpenPortResult::NO_SERIAL_PORT;
     }
     driver.line = line;
-    driver.rtsRaised = true;
     startReader();
     return OpenPortResult::OPENED;
 }
@@ -440,6 +443,12 @@ void sendReply(std::string_view bytes) {
         if (tries++ == REPLY_RETRIES) return;
         (void)waitForLine(false);
     }
+}
+
+std::size_t sendWhatFits(std::string_view bytes) {
+    if (driver.line == nullptr || bytes.empty()) return bytes.size();
+    const long written = trySend(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    return written < 0 ? bytes.size() : static_cast<std::size_t>(written);
 }
 
 void sendByteNow(std::uint8_t byte) {

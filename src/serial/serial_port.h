@@ -1,7 +1,8 @@
 // The serial port: one line to a modem or a remote, opened once per call.
 // Received bytes reach the receive ring through a reader thread that stands
-// for the UART's receive interrupt; "interrupts disabled" is one lock shared
-// by that thread and the main program.
+// for the UART's receive interrupt, and like the interrupt it holds the remote
+// back (XOFF or RTS) the moment the ring reaches its mark; "interrupts
+// disabled" is one lock shared by that thread and the main program.
 #pragma once
 
 #include <cstddef>
@@ -74,6 +75,9 @@ void sendBytes(std::string_view bytes);
 // the line as sendByte does, but a keystroke never gives them up; only a line
 // that stays unable to take them for 5 seconds does.
 void sendReply(std::string_view bytes);
+// As many of the bytes as the line takes now (room and CTS), without waiting:
+// answers how many. A line that has ended takes them all, to nowhere.
+std::size_t sendWhatFits(std::string_view bytes);
 // Writes at once, without looking at CTS.
 void sendByteNow(std::uint8_t byte);
 

@@ -321,6 +321,37 @@ TEST_F(BuiltinModemTest, BreakTravelsAsTelnetBreak) {
     EXPECT_TRUE(readUntil(peer, got, "\xff\xf3", LIMIT));
 }
 
+// The program's XOFF and XON, and RTS, tell the modem to stop and start
+// reading from the call, as a modem with hardware flow control holds its
+// far end back; they never travel. DC3 and DC1 the user types do.
+TEST_F(BuiltinModemTest, XoffAndRtsHoldTheFarEndBackByNotReading) {
+    start();
+    ASSERT_NO_FATAL_FAILURE(dialTelnetServer());
+    struct Hold {
+        const char* name;
+        void (*hold)(BuiltinModem&);
+        void (*release)(BuiltinModem&);
+    };
+    const Hold holds[] = {
+        {"XOFF", [](BuiltinModem& m) { EXPECT_TRUE(m.sendFlowByte(0x13)); },
+         [](BuiltinModem& m) { EXPECT_TRUE(m.sendFlowByte(0x11)); }},
+        {"RTS", [](BuiltinModem& m) { m.setRts(false); }, [](BuiltinModem& m) { m.setRts(true); }},
+    };
+    for (const Hold& h : holds) {
+        SCOPED_TRACE(h.name);
+        h.hold(*modem);
+        const std::string text = std::string("sent while held by ") + h.name;
+        writeAll(peer, text);
+        EXPECT_FALSE(reader->expect(text, 300)) << "read while held";
+        h.release(*modem);
+        EXPECT_TRUE(reader->expect(text));
+    }
+    type("\x13\x11typed");
+    std::string got;
+    EXPECT_TRUE(readUntil(peer, got, "typed", LIMIT));
+    EXPECT_EQ(got, "\x13\x11typed");
+}
+
 TEST_F(BuiltinModemTest, ClosingWithTheLineUpKeepsTheCall) {
     start();
     ASSERT_NO_FATAL_FAILURE(dialTelnetServer());

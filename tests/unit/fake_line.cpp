@@ -50,6 +50,10 @@ long FakeLine::writeSome(const std::uint8_t* bytes, std::size_t size) {
     return static_cast<long>(count);
 }
 
+bool FakeLine::sendFlowByte(std::uint8_t byte) {
+    return writeSome(&byte, 1) == 1;
+}
+
 bool FakeLine::waitWritable(int) {
     std::lock_guard guard(lock_);
     return room_ != 0;

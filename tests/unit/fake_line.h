@@ -29,6 +29,7 @@ public:
     void interruptRead() override;
     long writeSome(const std::uint8_t* bytes, std::size_t size) override;
     bool waitWritable(int hundredths) override;
+    bool sendFlowByte(std::uint8_t byte) override;
     void setDtr(bool raised) override;
     void setRts(bool raised) override;
     bool ctsPresent() override;
@@ -57,8 +58,8 @@ public:
     int carrierAfter = -1;     // DCD appears on this look (counted from 1)
 
     // What the program did.
-    std::string sent();
-    int writes();  // the writes that took at least one byte
+    std::string sent();  // XON and XOFF included, in their place
+    int writes();  // the writes that took at least one byte, and each XON or XOFF
     int opens = 0;
     std::vector<bool> closes;  // the keepLineUp of each close
     LineFormat format{};

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -15,12 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "app/typed_queue.h"
 #include "capture/printer.h"
 #include "platform/speaker.h"
 #include "console/call_status.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/windows.h"
+#include "platform/speaker.h"
 #include "capture_fixture.h"
 #include "fake_clock.h"
 #include "fake_devices.h"
@@ -47,6 +50,12 @@ public:
     }
     int looks = 0;
     std::function<void()> onLook;
+};
+
+class CountingSpeaker : public SpeakerDevice {
+public:
+    void beep() override { ++beeps; }
+    int beeps = 0;
 };
 
 // A connected CompuServe call on a simulated line, the terminal area from
@@ -202,12 +211,6 @@ TEST_F(OnlineLoopTest, PasswordKeyOfAServiceWithoutProfileSendsThePasswordAlone)
     EXPECT_EQ(sent(), "SECRET");
     EXPECT_EQ(textRow(TEXT_ROW), "");
 }
-
-class CountingSpeaker : public SpeakerDevice {
-public:
-    void beep() override { ++beeps; }
-    int beeps = 0;
-};
 
 // The far end hangs up mid-call: the modem says NO CARRIER and the carrier
 // goes. The status line says the line has dropped and its clock stops at the
@@ -452,6 +455,88 @@ TEST_F(OnlineLoopTest, TypingWhileAFileIsSentIsLostAndF4StopsTheSendInEitherSet)
         EXPECT_FALSE(callState.fileSendActive);
         EXPECT_EQ(files.openCount(), 0) << "the send file is closed";
     }
+}
+
+// While the line takes nothing, typed keys wait in order and go out once it
+// frees; the loop looks at the line again soon rather than sleeping long.
+TEST_F(OnlineLoopTest, TypedKeysWaitWhileTheLineTakesNothingAndGoOutInOrder) {
+    enum class Hold { FAR_END_NOT_READING, CTS_DOWN, XOFF_RECEIVED };
+    struct Case {
+        const char* name;
+        Hold hold;
+    } cases[] = {
+        {"far end not reading", Hold::FAR_END_NOT_READING},
+        {"CTS down", Hold::CTS_DOWN},
+        {"XOFF received", Hold::XOFF_RECEIVED},
+    };
+    auto setHeld = [this](Hold hold, bool held) {
+        switch (hold) {
+        case Hold::FAR_END_NOT_READING:
+            line->setRoom(held ? 0 : -1);
+            break;
+        case Hold::CTS_DOWN:
+            line->setCts(!held);
+            break;
+        case Hold::XOFF_RECEIVED:
+            receive(held ? "\x13" : "\x11");
+            break;
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        setHeld(c.hold, true);
+        for (char key : std::string("ab\rc")) keys.push(static_cast<std::uint8_t>(key));
+        std::string sentWhileHeld;
+        int longestWaitWhileHeld = 0;
+        int waits = 0;
+        keys.onWait = [&](int hundredths) {
+            if (++waits < 3) {
+                sentWhileHeld = sent();
+                longestWaitWhileHeld = std::max(longestWaitWhileHeld, hundredths);
+            }
+            if (waits == 3) setHeld(c.hold, false);
+            if (sent() == "ab\rc" || waits == 1000) keys.push(KEY_F10);
+        };
+        runOnlineLoop();
+        EXPECT_EQ(sentWhileHeld, "");
+        EXPECT_GT(longestWaitWhileHeld, 0);
+        EXPECT_LE(longestWaitWhileHeld, 5);
+        EXPECT_EQ(sent(), "ab\rc");
+    }
+}
+
+// A full queue refuses keys with the bell and says so on the status line;
+// function keys still act; nothing the queue took is lost.
+TEST_F(OnlineLoopTest, AFullTypedQueueRefusesKeysWithTheBellAndLosesNoneItTook) {
+    CountingSpeaker speaker;
+    setSpeakerDevice(&speaker);
+    line->setRoom(0);
+    std::string typed;
+    for (std::size_t i = 0; i < TYPED_QUEUE_CAPACITY + 2; ++i) typed += static_cast<char>('a' + i % 26);
+    keys.script(typed);
+    keys.push(KEY_F2);
+    std::string statusWhenFull;
+    int beepsWhenFull = 0;
+    int keySetWhenFull = -1;
+    int waits = 0;
+    keys.onWait = [&](int) {
+        if (++waits == 1) {
+            statusWhenFull = textRow(STATUS_ROW);
+            beepsWhenFull = speaker.beeps;
+            keySetWhenFull = callState.keySet;
+            line->setRoom(-1);
+        }
+        if (sent().size() == TYPED_QUEUE_CAPACITY || waits == 1000) keys.push(KEY_F10);
+    };
+    runOnlineLoop();
+    setSpeakerDevice(nullptr);
+    EXPECT_NE(statusWhenFull.find("Typing held"), std::string::npos) << statusWhenFull;
+    EXPECT_EQ(beepsWhenFull, 2);
+    EXPECT_EQ(keySetWhenFull, 1) << "F2 acted while the queue was full";
+    EXPECT_TRUE(sent() == typed.substr(0, TYPED_QUEUE_CAPACITY)) << sent().size();
+    EXPECT_EQ(textRow(STATUS_ROW).find("Typing held"), std::string::npos) << "gone once the queue has gone out";
 }
 
 // SI from a service that speaks CIS A hands the line to the protocol until

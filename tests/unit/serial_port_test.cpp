@@ -159,6 +159,36 @@ TEST_F(SerialReceive, RtsModeDropsAndRaisesRtsAndSendsNothing) {
     EXPECT_EQ(line.sent(), "");
 }
 
+// The program may be away from the line (a help page, a prompt, the shell):
+// the reader holds the remote back itself, at the byte that crosses the mark.
+TEST_F(SerialReceive, TheHoldReachesTheLineWithoutTheProgramLooking) {
+    openCom1(HandshakeMode::XON_XOFF);
+    receive(3700, 'a');
+    EXPECT_EQ(line.sent(), "");
+    receive(1, 'a');
+    EXPECT_EQ(line.sent(), "\x13");
+    receive(300, 'a');
+    EXPECT_EQ(line.sent(), "\x13");
+    closePort(false);
+
+    openCom1(HandshakeMode::RTS_CTS);
+    receive(3701, 'a');
+    EXPECT_EQ(line.rtsLevels, std::vector<bool>{false});
+    EXPECT_EQ(line.sent(), "\x13");
+}
+
+// An XOFF the line could not take when the mark was crossed goes with the
+// next block the reader receives.
+TEST_F(SerialReceive, AnXoffTheLineCouldNotTakeGoesWithTheNextBlock) {
+    openCom1(HandshakeMode::XON_XOFF);
+    line.setCts(false);
+    receive(3701, 'a');
+    EXPECT_EQ(line.sent(), "");
+    line.setCts(true);
+    receive(1, 'a');
+    EXPECT_EQ(line.sent(), "\x13");
+}
+
 TEST_F(SerialReceive, AnXoffTheLineCannotTakeStaysOwedEvenWithAKeyWaiting) {
     openCom1();
     keyDown = true;
