@@ -108,7 +108,6 @@ class BuiltInModem(unittest.TestCase):
         finally:
             host.stop()
 
-
     def test_leaving_with_f9_hangs_up_the_built_in_modems_call_and_says_so(self):
         host = ScriptedHost(steps=[(b"\r\nready\r\n", 0)])
         host.start()
