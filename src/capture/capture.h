@@ -6,7 +6,8 @@
 #include <string_view>
 
 // Shows a byte (when the terminal emulation calls it displayable) and copies
-// it to the logfile (callState.loggingOn) and the printer (callState.printingOn).
+// it to the logfile (callState.loggingOn; under UTF8 a glyph above ASCII as
+// its UTF-8) and the printer (callState.printingOn).
 // A tab goes to both as the spaces it stands for on the screen.
 void captureChar(std::uint8_t byte);
 // captureChar of each byte up to the first NUL.

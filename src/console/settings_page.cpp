@@ -58,4 +58,5 @@ void fillSettingsPage() {
               "Stops ", std::to_string(settings.stopBits));
     writePair(14, "Current time: ", formatTimeOfDay(),
               "Time online: ", callState.online ? formatConnectTime() : std::string("00:00:00"));
+    writeAt(15, LEFT_COLUMN, "Charset ", wordFor(names.charsetWords, static_cast<int>(settings.charset)));
 }

@@ -1,10 +1,11 @@
-// Code page 437, the PC's character set, as Unicode.
+// Code page 437, the PC's character set, on terminals that may lack Unicode
+// (the Unicode glyphs themselves are in terminal/cp437_unicode.h).
 #pragma once
 
 #include <cstdint>
 
-// The Unicode character that shows the glyph (NUL shows as a blank).
-char32_t cp437ToUnicode(std::uint8_t character);
+#include "terminal/cp437_unicode.h"
+
 // A plain ASCII stand-in for terminals that cannot show Unicode.
 char cp437ToAscii(std::uint8_t character);
 // For a line, corner, shade or symbol that the VT100's line-drawing set has,

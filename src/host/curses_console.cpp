@@ -22,6 +22,7 @@
 #include "console/screen.h"
 #include "host/cp437.h"
 #include "host/curses_keys.h"
+#include "terminal/utf8_codec.h"
 
 namespace {
 
@@ -181,19 +182,6 @@ std::vector<std::string> wrapWords(const std::string& text, int width) {
     }
     if (!line.empty()) wrapped.push_back(line);
     return wrapped;
-}
-
-void appendUtf8(std::string& text, char32_t c) {
-    if (c < 0x80) {
-        text += static_cast<char>(c);
-    } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // Curses pair for a PC attribute's colours. Pair 0 is white on black (set by

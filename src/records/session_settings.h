@@ -50,6 +50,8 @@ enum class HandshakeMode : std::uint8_t { XON_XOFF = 0, RTS_CTS = 1 };
 
 // VIDTEX is the VT52 family, VT100 the ANSI family.
 enum class EmulationFamily : std::uint16_t { NONE = 0, VIDTEX = 1, VT100 = 2 };
+// How received bytes become glyphs: one byte each, or decoded from UTF-8.
+enum class Charset : std::uint8_t { CP437 = 0, UTF8 = 1 };
 
 struct SessionSettings {
     // Service and log-on.
@@ -100,6 +102,7 @@ struct SessionSettings {
     bool addLineFeed = false;
     EmulationFamily emulation = EmulationFamily::VT100;
     bool graphics = false;
+    Charset charset = Charset::CP437;
     bool fullScreen = false;
     std::uint16_t lineDelay = 10;  // hundredths
 

@@ -21,6 +21,8 @@ struct ValueNames {
     std::array<std::string_view, 4> networkWords{"UNKNOWN", "TYM", "TEL", "UNI"};
     std::array<std::string_view, 4> networkNames{"NONE", "TYMNET", "TELENET", "UNINET"};
     std::array<std::string_view, 3> emulationNames{"NONE", "VIDTEX", "VT100"};
+    // Matched exactly against CHARSE, and displayed by the same words.
+    std::array<std::string_view, 2> charsetWords{"CP437", "UTF8"};
     // Matched exactly, and displayed by the same words.
     std::array<std::string_view, 5> parityWords{"NONE", "ODD", "EVEN", "ONE", "ZERO"};
 

@@ -11,6 +11,7 @@ constexpr std::array<KeyedEntry<Keyword, std::string_view>, KEYWORD_COUNT> prefi
     {Keyword::ADDLF, "ADDLF"}, {Keyword::ANSW, "ANSW"}, {Keyword::APPEND, "APPEND"},
     {Keyword::ATDELA, "ATDELA"}, {Keyword::ATTEN, "ATTEN"}, {Keyword::AUTOLO, "AUTOLO"},
     {Keyword::BAUD, "BAUD"}, {Keyword::BITS, "BITS"}, {Keyword::CALL, "CALL"},
+    {Keyword::CHARSE, "CHARSE"},
     {Keyword::CLS, "CLS"}, {Keyword::DUPLEX, "DUPLEX"}, {Keyword::ELSE, "ELSE"},
     {Keyword::EMUL, "EMUL"}, {Keyword::ENDIF, "ENDIF"}, {Keyword::END, "END"},
     {Keyword::EXIT, "EXIT"}, {Keyword::FILESE, "FILESE"}, {Keyword::FILETY, "FILETY"},

@@ -45,6 +45,7 @@ void duplexStatement(const Statement& statement);
 void addLineFeedStatement(const Statement& statement);
 void emulationStatement(const Statement& statement);
 void graphicsStatement(const Statement& statement);
+void charsetStatement(const Statement& statement);
 void fullScreenStatement(const Statement& statement);
 void lineDelayStatement(const Statement& statement);
 

@@ -23,6 +23,7 @@ constexpr std::array<KeyedEntry<Keyword, StatementHandler>, KEYWORD_COUNT> handl
     {Keyword::BAUD, baudStatement},
     {Keyword::BITS, bitsStatement},
     {Keyword::CALL, callStatement},
+    {Keyword::CHARSE, charsetStatement},
     {Keyword::CLS, clsStatement},
     {Keyword::DUPLEX, duplexStatement},
     {Keyword::ELSE, elseStatement},

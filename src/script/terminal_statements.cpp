@@ -1,5 +1,6 @@
-// DUPLEX ADDLF EMUL GRAPH FULLS LINEDE.
+// DUPLEX ADDLF EMUL GRAPH CHARSET FULLS LINEDE.
 #include "records/session_settings.h"
+#include "records/value_names.h"
 #include "script/setting_statements.h"
 #include "script/statement_values.h"
 
@@ -29,6 +30,12 @@ void emulationStatement(const Statement& statement) {
 
 void graphicsStatement(const Statement& statement) {
     settings.graphics = switchValue(statement.upper.view());
+}
+
+// UTF8 or anything else: CP437.
+void charsetStatement(const Statement& statement) {
+    settings.charset = matchExact(valueNames.charsetWords, statement.upper.view()) == 1 ? Charset::UTF8
+                                                                                        : Charset::CP437;
 }
 
 void fullScreenStatement(const Statement& statement) {

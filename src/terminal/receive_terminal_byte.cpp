@@ -6,9 +6,11 @@
 #include "serial/serial_port.h"
 #include "serial/timer_slots.h"
 #include "terminal/control_functions.h"
+#include "terminal/cp437_unicode.h"
 #include "terminal/escape_parser.h"
 #include "terminal/terminal_emulation.h"
 #include "terminal/terminal_line.h"
+#include "terminal/utf8_codec.h"
 
 namespace {
 
@@ -22,6 +24,20 @@ void sendReplyByte(std::uint8_t byte) {
 
 constexpr TerminalLine SERIAL_LINE{pollReceive, readByte, sendReplyByte};
 TerminalLine line = SERIAL_LINE;
+
+Utf8Decoder decoder;
+
+// The glyph of the next received byte; NUL while a UTF-8 sequence is
+// unfinished. A byte that breaks a sequence off is shown for itself: the
+// caller reads one glyph per received byte, so the broken sequence's '?'
+// is shown only when the byte itself shows nothing yet (a new lead byte).
+std::uint8_t takeGlyph() {
+    const std::uint8_t byte = line.readByte();
+    if (settings.charset != Charset::UTF8) return settings.graphics ? byte : byte & 0x7F;
+    const Utf8Step step = decodeUtf8Byte(decoder, byte);
+    if (step.count == 0) return 0;
+    return nearestCp437(step.characters[step.count - 1]);
+}
 
 // The next byte of a sequence, or -1 when none came within 5 seconds. A byte
 // already waiting is taken without reading the clock; otherwise the wait
@@ -57,11 +73,11 @@ void setTerminalLine(const TerminalLine& terminalLine) {
 
 void resetTerminalLine() {
     line = SERIAL_LINE;
+    decoder = Utf8Decoder{};
 }
 
 std::uint8_t receiveTerminalByte() {
-    std::uint8_t byte = line.readByte();
-    if (!settings.graphics) byte &= 0x7F;
+    const std::uint8_t byte = takeGlyph();
     if (byte == ESC && settings.emulation != EmulationFamily::NONE) readSequence(settings.emulation);
     return byte;
 }

@@ -47,7 +47,7 @@ bool isDisplayable(std::uint8_t byte) {
     if (byte < 0x20)
         return byte == BACKSPACE || byte == TAB || byte == LINE_FEED || byte == FORM_FEED ||
                byte == CARRIAGE_RETURN;
-    if (settings.graphics) return byte != DELETE;
+    if (settings.graphics || settings.charset == Charset::UTF8) return byte != DELETE;
     return byte < DELETE;
 }
 

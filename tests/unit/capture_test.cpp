@@ -86,6 +86,15 @@ TEST_F(FanOutTest, WithGraphicsAHighByteIsShownAndLoggedButNotPrinted) {
     EXPECT_EQ(printed(), "x\f");
 }
 
+TEST_F(FanOutTest, UnderUtf8AHighGlyphIsLoggedAsItsUtf8) {
+    settings.charset = Charset::UTF8;
+    captureText("\x82\xC4\t\xB0x\r\n");
+    EXPECT_EQ(cellAt(5, 0) & 0xFF, 0x82);
+    EXPECT_EQ(cellAt(5, 1) & 0xFF, 0xC4);
+    EXPECT_EQ(logged(), "\xC3\xA9\xE2\x94\x80      \xE2\x96\x91x\r\n");
+    EXPECT_EQ(printed(), "      x\r\n\f");
+}
+
 TEST_F(FanOutTest, EachSwitchGuardsItsOwnTarget) {
     callState.loggingOn = false;
     captureText("print only\t");

@@ -109,6 +109,7 @@ TEST_F(SessionSettingsTest, SecondPassKeepsOnlyProgramLifetimeFields) {
     settings.addLineFeed = true;
     settings.emulation = EmulationFamily::NONE;
     settings.graphics = true;
+    settings.charset = Charset::UTF8;
     settings.fullScreen = true;
     settings.lineDelay = 50;
     settings.logFileName = "CALL.LOG";
@@ -153,6 +154,7 @@ TEST_F(SessionSettingsTest, SecondPassKeepsOnlyProgramLifetimeFields) {
     EXPECT_FALSE(s.addLineFeed);
     EXPECT_EQ(s.emulation, EmulationFamily::VT100);
     EXPECT_FALSE(s.graphics);
+    EXPECT_EQ(s.charset, Charset::CP437);
     EXPECT_FALSE(s.fullScreen);
     EXPECT_EQ(s.lineDelay, 10);
     EXPECT_EQ(s.logFileName, "LINKWELL.LOG");

@@ -59,6 +59,7 @@ const Rows DEFAULT_ROWS = {
     {12, {"Duplex FULL", "Parity NONE"}},
     {13, {"Bits 8", "Stops 1"}},
     {14, {"Current time: 14:05:09", "Time online: 00:00:00"}},
+    {15, {"Charset CP437", ""}},
 };
 
 Rows withChanges(Rows rows, const Rows& changes) {
@@ -110,6 +111,7 @@ TEST_F(SettingsPageTest, RowsShowTheSettings) {
              settings.printerName = "PRINT.TXT";
              settings.emulation = EmulationFamily::VIDTEX;
              settings.graphics = true;
+             settings.charset = Charset::UTF8;
              settings.halfDuplex = true;
              settings.xmodemCrc = true;
              settings.lineDelay = 35;
@@ -132,6 +134,7 @@ TEST_F(SettingsPageTest, RowsShowTheSettings) {
              {12, {"Duplex HALF", "Parity EVEN"}},
              {13, {"Bits 7", "Stops 2"}},
              {14, {"Current time: 14:05:09", "Time online: 01:03:06"}},
+             {15, {"Charset UTF8", ""}},
          })},
     };
     for (const PageCase& c : cases) {

@@ -256,6 +256,7 @@ protected:
     void receiveAll() {
         settings.emulation = family;
         settings.graphics = graphics;
+        settings.charset = charset;
         while (!line.received.empty()) {
             const std::uint8_t byte = receiveTerminalByte();
             if (!isDisplayable(byte)) continue;
@@ -284,6 +285,8 @@ protected:
                                        : EmulationFamily::NONE;
         } else if (op == "GRAPHICS") {
             graphics = need(tokens.word(), ok) == "on";
+        } else if (op == "CHARSET") {
+            charset = need(tokens.word(), ok) == "utf8" ? Charset::UTF8 : Charset::CP437;
         } else {
             goOnline();
             if (op == "PUSH") {
@@ -350,6 +353,7 @@ protected:
     bool monochrome = false;
     bool fullScreen = false;
     bool graphics = false;
+    Charset charset = Charset::CP437;
     EmulationFamily family = EmulationFamily::VT100;
 };
 
