@@ -32,28 +32,47 @@ CASES = [
 ]
 
 
+def receive_and_read_log(control, received, last_text):
+    """Goes online on a direct line with the control file, sends the bytes from
+    the far end, waits for last_text on the screen and leaves the program.
+    Returns the screen's text at that point and the logfile's bytes."""
+    pair = PtyPair()
+    try:
+        with Linkwell(files={"LINKWELL.SYS": control}, env={"LWCOM1": pair.line}) as lw:
+            lw.go_online("dir")
+            lw.wait_for_row(0, "Log ON")
+            os.write(pair.fd, received)
+            lw.wait_for_text(last_text, timeout=20)
+            shown = lw.text()
+            lw.press("F10")
+            lw.wait_for_text("Restart Linkwell", timeout=30)
+            lw.press("F10")
+            if lw.wait_exit(timeout=30) != 0:
+                raise AssertionError("the program did not end with status 0")
+            with open(os.path.join(lw.workdir, "LINKWELL.LOG"), "rb") as log:
+                return shown, log.read()
+    finally:
+        pair.close()
+
+
 class ReceivedTextInTheLog(unittest.TestCase):
     def test_the_log_holds_the_text_the_capture_rules_keep(self):
-        pair = PtyPair()
-        try:
-            with Linkwell(files={"LINKWELL.SYS": CONTROL}, env={"LWCOM1": pair.line}) as lw:
-                lw.go_online("dir")
-                lw.wait_for_row(0, "Log ON")
-                os.write(pair.fd, b"".join(received for received, _ in CASES))
-                lw.wait_for_text("done", timeout=20)
-                self.assertIn("adc", lw.text(), "the backspaces moved the cursor back on the screen")
-                lw.press("F10")
-                lw.wait_for_text("Restart Linkwell", timeout=30)
-                lw.press("F10")
-                self.assertEqual(lw.wait_exit(timeout=30), 0)
-                with open(os.path.join(lw.workdir, "LINKWELL.LOG"), "rb") as log:
-                    text = log.read()
-            expected = b"".join(logged for _, logged in CASES)
-            self.assertEqual(text[:len(expected)], expected)
-            self.assertTrue(text[len(expected):].startswith(b"\r\n\r\nConnect time: "), text[len(expected):])
-        finally:
-            pair.close()
+        shown, text = receive_and_read_log(CONTROL, b"".join(received for received, _ in CASES), "done")
+        self.assertIn("adc", shown, "the backspaces moved the cursor back on the screen")
+        expected = b"".join(logged for _, logged in CASES)
+        self.assertEqual(text[:len(expected)], expected)
+        self.assertTrue(text[len(expected):].startswith(b"\r\n\r\nConnect time: "), text[len(expected):])
 
+
+UTF8_CONTROL = CONTROL.replace("LOGGIN ON", "CHARSET UTF8\r\nLOGGIN ON")
+
+
+class Utf8TextInTheLog(unittest.TestCase):
+    def test_received_utf8_is_shown_as_its_glyphs_and_logged_as_utf8(self):
+        received = "caf\u00e9 \u201cq\u201d \u2500\u2501 \u20ac \x1b[1mend\x1b[0m\r\n".encode()
+        shown, text = receive_and_read_log(UTF8_CONTROL, received, "end")
+        self.assertIn("caf\u00e9 \"q\" \u2500\u2500 ? end", shown)
+        self.assertTrue(text.startswith("caf\u00e9 \"q\" \u2500\u2500 ? end\r\n".encode()), text)
 
 if __name__ == "__main__":
     unittest.main()
