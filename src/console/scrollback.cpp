@@ -15,7 +15,8 @@ int lineCount = 0;
 
 void keepScrolledLine(int row) {
     if (lines.empty()) lines.assign(static_cast<std::size_t>(SCROLLBACK_LINES) * SCREEN_COLUMNS, 0);
-    readScreen(row, 0, &lines[static_cast<std::size_t>(nextRow) * SCREEN_COLUMNS], SCREEN_COLUMNS);
+    std::copy_n(&screen.cells[static_cast<std::size_t>(row) * SCREEN_COLUMNS], SCREEN_COLUMNS,
+                &lines[static_cast<std::size_t>(nextRow) * SCREEN_COLUMNS]);
     nextRow = (nextRow + 1) % SCROLLBACK_LINES;
     lineCount = std::min(lineCount + 1, SCROLLBACK_LINES);
 }
