@@ -22,11 +22,18 @@ BINARY = os.environ.get("LINKWELL_BIN", os.path.join(
 curses.setupterm(TERM, 1)
 
 
+# The terminal description's names of the keys that move.
+MOVING_KEYS = {"PgUp": "kpp", "PgDn": "knp", "Up": "kcuu1", "Down": "kcud1", "Home": "khome", "End": "kend"}
+
+
 def key(name):
-    """The bytes the terminal sends for a key: 'F1'..'F10', 'Enter', 'Esc', 'Backspace', 'Alt-F1'."""
+    """The bytes the terminal sends for a key: 'F1'..'F10', 'Enter', 'Esc', 'Backspace', 'Alt-F1',
+    and the moving keys 'PgUp', 'PgDn', 'Up', 'Down', 'Home', 'End'."""
     fixed = {"Enter": b"\r", "Esc": b"\x1b", "Space": b" ", "Backspace": b"\x7f", "Alt-F1": b"\x1b[1;3P"}
     if name in fixed:
         return fixed[name]
+    if name in MOVING_KEYS:
+        return curses.tigetstr(MOVING_KEYS[name])
     if name.startswith("F"):
         sequence = curses.tigetstr("kf" + name[1:])
         if sequence:
