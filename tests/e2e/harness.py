@@ -143,6 +143,13 @@ class Linkwell:
         return during, after
 
     # --- ending -------------------------------------------------------------
+    def hang_up_and_leave(self):
+        """F10 in the session and F10 at the Restart question: the exit status."""
+        self.press("F10")
+        self.wait_for_text("Restart Linkwell", timeout=30)
+        self.press("F10")
+        return self.wait_exit()
+
     def wait_exit(self, timeout=10):
         deadline = time.monotonic() + timeout
         while self.child.isalive() and time.monotonic() < deadline:

@@ -59,10 +59,7 @@ class Scrollback(unittest.TestCase):
                 self.assertEqual(strip_telnet(bytes(host.received)), b"x", "Esc was never sent")
                 self.assertEqual(lw.row(21).rstrip(), "line 60")
 
-                lw.press("F10")
-                lw.wait_for_text("Restart Linkwell", timeout=30)
-                lw.press("F10")
-                self.assertEqual(lw.wait_exit(), 0)
+                self.assertEqual(lw.hang_up_and_leave(), 0)
         finally:
             host.stop()
 
