@@ -5,6 +5,7 @@
 #include "app/online_loop.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "app/online_keys.h"
 #include "app/typed_queue.h"
@@ -13,6 +14,7 @@
 #include "console/call_status.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "console/scrollback.h"
 #include "modem/auto_logon.h"
 #include "modem/cis_a_driver.h"
 #include "modem/text_sender.h"
@@ -131,7 +133,14 @@ bool keyboardStep(bool look) {
         ++callState.idleCount;
         return false;
     }
-    const KeyCode key = getKey();
+    KeyCode key = getKey();
+    // The remote waits while the scrollback is viewed: its bytes stay in the
+    // ring until the view closes.
+    if (key == KEY_PAGE_UP) {
+        const std::optional<KeyCode> typed = scrollbackView();
+        if (!typed) return true;
+        key = *typed;
+    }
     if (key < 0x80 && callState.carrierLost)
         typedOnDroppedLine();
     else if (key < 0x80)

@@ -20,6 +20,12 @@ constexpr KeyCode KEY_F7 = 0xC1;
 constexpr KeyCode KEY_F8 = 0xC2;
 constexpr KeyCode KEY_F9 = 0xC3;
 constexpr KeyCode KEY_F10 = 0xC4;
+constexpr KeyCode KEY_PC_HOME = 0xC7;
+constexpr KeyCode KEY_ARROW_UP = 0xC8;
+constexpr KeyCode KEY_PAGE_UP = 0xC9;
+constexpr KeyCode KEY_PC_END = 0xCF;
+constexpr KeyCode KEY_ARROW_DOWN = 0xD0;
+constexpr KeyCode KEY_PAGE_DOWN = 0xD1;
 constexpr KeyCode KEY_ALT_F1 = 0xE8;
 
 // The keys that end the Communications Menu entry field besides Enter and Esc.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "console/attribute_table.h"
+#include "console/scrollback.h"
 #include "console/windows.h"
 #include "records/session_settings.h"
 
@@ -66,6 +67,7 @@ void initScreen(std::string_view colourBlock, bool forceMono) {
     screen.sgrIndex = 0;
     screen.cursorDepth = 0;
     initWindows();
+    clearScrollback();
 
     const bool haveBlock = !colourBlock.empty();
     if (haveBlock)

@@ -1,6 +1,7 @@
 // Showing received bytes in the terminal area: which bytes are shown, the
 // deferred wrap at the right margin, and the received tab.
 #include "console/screen.h"
+#include "console/scrollback.h"
 #include "records/session_settings.h"
 #include "terminal/terminal_emulation.h"
 
@@ -14,12 +15,18 @@ constexpr std::uint8_t CARRIAGE_RETURN = 0x0D;
 constexpr std::uint8_t DELETE = 0x7F;
 constexpr int TAB_WIDTH = 8;
 
+// The region scrolls up; its top row is kept for the scrollback.
+void scrollTerminal() {
+    keepScrolledLine(screen.regionTop);
+    scrollArea();
+}
+
 // A row that has run below the region stays on its bottom row, and the
 // region scrolls up to make room.
 void keepInRegion() {
     if (screen.row > screen.regionBottom) {
         screen.row = screen.regionBottom;
-        scrollArea();
+        scrollTerminal();
     }
 }
 
@@ -31,7 +38,7 @@ void putPrintable(std::uint8_t byte) {
     }
     if (screen.row > screen.regionBottom) {
         screen.row = screen.regionBottom;
-        scrollArea();
+        scrollTerminal();
         syncCursor();
     }
     if (screen.sgrIndex != 0)

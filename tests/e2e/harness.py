@@ -22,11 +22,18 @@ BINARY = os.environ.get("LINKWELL_BIN", os.path.join(
 curses.setupterm(TERM, 1)
 
 
+# The terminal description's names of the keys that move.
+MOVING_KEYS = {"PgUp": "kpp", "PgDn": "knp", "Up": "kcuu1", "Down": "kcud1", "Home": "khome", "End": "kend"}
+
+
 def key(name):
-    """The bytes the terminal sends for a key: 'F1'..'F10', 'Enter', 'Esc', 'Backspace', 'Alt-F1'."""
+    """The bytes the terminal sends for a key: 'F1'..'F10', 'Enter', 'Esc', 'Backspace', 'Alt-F1',
+    and the moving keys 'PgUp', 'PgDn', 'Up', 'Down', 'Home', 'End'."""
     fixed = {"Enter": b"\r", "Esc": b"\x1b", "Space": b" ", "Backspace": b"\x7f", "Alt-F1": b"\x1b[1;3P"}
     if name in fixed:
         return fixed[name]
+    if name in MOVING_KEYS:
+        return curses.tigetstr(MOVING_KEYS[name])
     if name.startswith("F"):
         sequence = curses.tigetstr("kf" + name[1:])
         if sequence:
@@ -136,6 +143,13 @@ class Linkwell:
         return during, after
 
     # --- ending -------------------------------------------------------------
+    def hang_up_and_leave(self):
+        """F10 in the session and F10 at the Restart question: the exit status."""
+        self.press("F10")
+        self.wait_for_text("Restart Linkwell", timeout=30)
+        self.press("F10")
+        return self.wait_exit()
+
     def wait_exit(self, timeout=10):
         deadline = time.monotonic() + timeout
         while self.child.isalive() and time.monotonic() < deadline:

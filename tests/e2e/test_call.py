@@ -23,14 +23,6 @@ def choose_service(lw, entry="unx"):
     lw.press("Enter")
 
 
-def hang_up_and_exit(test, lw):
-    """F10 online, then F10 at the restart question; the program ends well."""
-    lw.press("F10")
-    lw.wait_for_text("Restart Linkwell", timeout=30)
-    lw.press("F10")
-    test.assertEqual(lw.wait_exit(), 0)
-
-
 class BuiltInModem(unittest.TestCase):
     def test_a_telnet_host_is_dialed_logged_on_to_and_hung_up(self):
         host = ScriptedHost(steps=[(b"\r\nlogin: ", 20), (b"Password: ", 20), (b"\r\nWelcome\r\n$ ", 0)])
@@ -78,7 +70,7 @@ class BuiltInModem(unittest.TestCase):
                 lw.wait_for(lambda: b"secret" in strip_telnet(bytes(host.received)), timeout=10,
                             what="the password sent")
                 self.assertEqual(strip_telnet(bytes(host.received)), b"secret\r")
-                hang_up_and_exit(self, lw)
+                self.assertEqual(lw.hang_up_and_leave(), 0)
         finally:
             host.stop()
 
@@ -156,7 +148,7 @@ class SerialModem(unittest.TestCase):
                 lw.wait_for_row(24, "HangUp", timeout=30)
                 lw.type("ping")
                 lw.wait_for_text("ping")
-                hang_up_and_exit(self, lw)
+                self.assertEqual(lw.hang_up_and_leave(), 0)
             self.assertEqual(modem.commands, ["ATQ0V1", "ATE1", "ATDT5551234", "ATDT5551234", "ATH"])
         finally:
             modem.stop()
@@ -173,7 +165,7 @@ class SerialModem(unittest.TestCase):
                           env={"LWCOM1": pair.line}) as lw:
                 lw.go_online("unx")
                 self.assertIn("Connected to Unix", lw.row(0))
-                hang_up_and_exit(self, lw)
+                self.assertEqual(lw.hang_up_and_leave(), 0)
             self.assertEqual(modem.commands, ["ATQ0V1", "ATE1", "ATDTSPRING", "ATH"])
         finally:
             modem.stop()
@@ -193,7 +185,7 @@ class SerialModem(unittest.TestCase):
                 lw.wait_for_row(24, "HangUp", timeout=30)
                 self.assertNotIn("Modem off", lw.text())
                 lw.wait_for(lambda: b"k" in heard, timeout=10, what="the key sent online")
-                hang_up_and_exit(self, lw)
+                self.assertEqual(lw.hang_up_and_leave(), 0)
             self.assertEqual(modem.commands, ["ATQ0V1", "ATE1", "ATDT5551234", "ATH"])
         finally:
             modem.stop()

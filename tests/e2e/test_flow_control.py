@@ -69,14 +69,6 @@ def log_ends_with(path, tail):
         return False
 
 
-def hang_up_and_leave(lw):
-    """F10 in the session and F10 at the Restart question: the exit status."""
-    lw.press("F10")
-    lw.wait_for_text("Restart Linkwell", timeout=30)
-    lw.press("F10")
-    return lw.wait_exit()
-
-
 def close_help(lw):
     """Esc through the help pages back to the session."""
     for _ in range(4):
@@ -113,7 +105,7 @@ class HeldWhileAway(unittest.TestCase):
                 close_help(lw)
                 lw.wait_for(lambda: XON in received()[start:], timeout=10, what="XON once the ring drains")
                 self.assertEqual(received()[start:], b"\x13\x11")
-                self.assertEqual(hang_up_and_leave(lw), 0)
+                self.assertEqual(lw.hang_up_and_leave(), 0)
         finally:
             modem.stop()
             pair.close()
@@ -155,7 +147,7 @@ class BuiltInModemHoldsByNotReading(unittest.TestCase):
                             what="the typed line at the host")
                 self.assertEqual(strip_telnet(bytes(host.received)), b"\x13\x11typed\r",
                                  "Ctrl-S and Ctrl-Q typed go through as typed")
-                self.assertEqual(hang_up_and_leave(lw), 0)
+                self.assertEqual(lw.hang_up_and_leave(), 0)
                 with open(os.path.join(lw.workdir, "LINKWELL.LOG"), "rb") as log:
                     self.assertIn(lines, log.read())
         finally:
@@ -188,7 +180,7 @@ class TypingWhileTheLineIsHeld(unittest.TestCase):
                 paste(lw, b"z" * 150000)
                 lw.wait_for_row(0, "Typing held", timeout=30)
                 self.assertIn(b"\x07", bytes(lw.output))
-                self.assertEqual(hang_up_and_leave(lw), 0)
+                self.assertEqual(lw.hang_up_and_leave(), 0)
         finally:
             pair.close()
 

@@ -22,6 +22,7 @@
 #include "console/call_status.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "console/scrollback.h"
 #include "console/windows.h"
 #include "platform/speaker.h"
 #include "capture_fixture.h"
@@ -752,6 +753,143 @@ TEST_F(OnlineLoopTest, WithTheFullScreenThereIsNoClockAndTheLoopSleepsUntilAKeyO
     runOnlineLoop();
     EXPECT_EQ(waits, (std::vector<int>{-1, -1, -1}));
     EXPECT_EQ(textRow(0), "") << "15 s went by and no clock was drawn";
+}
+
+// A form feed, then "line 1" .. "line count" on rows of their own from the
+// top of the terminal area; the numbers given are shown in red.
+std::string numberedLines(int count, std::initializer_list<int> red = {}) {
+    std::string bytes = "\x0C";
+    for (int number = 1; number <= count; ++number) {
+        const bool isRed = std::find(red.begin(), red.end(), number) != red.end();
+        bytes += isRed ? "\x1B[31m" : "";
+        bytes += "line " + std::to_string(number);
+        bytes += isRed ? "\x1B[0m\r\n" : "\r\n";
+    }
+    return bytes;
+}
+
+std::string trimmedText(const ScreenCopy& copy, int row) {
+    std::string text = copy.text(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+// 40 lines: 1..18 have gone off the top, 19..40 stand on rows 1..22.
+TEST_F(OnlineLoopTest, PgUpShowsTheLinesThatWentOffTheTopInTheirColoursAndEscReturnsUnsent) {
+    showCallStatus();
+    receive(numberedLines(40, {3, 39}));
+    run({KEY_PAGE_UP, KEY_ESC});
+    ASSERT_EQ(keys.seen.size(), 3U);
+    const ScreenCopy& live = keys.seen[0];
+    const ScreenCopy& view = keys.seen[1];
+    ASSERT_EQ(trimmedText(live, 1), "line 19");
+    for (int row = 1; row <= 23; ++row) EXPECT_EQ(trimmedText(view, row), "line " + std::to_string(row));
+    const int red = live.attribute(21, 0);
+    const int plain = live.attribute(20, 0);
+    ASSERT_NE(red, plain);
+    EXPECT_EQ(view.attribute(3, 5), red);
+    EXPECT_EQ(view.attribute(4, 5), plain);
+    EXPECT_NE(view.text(0).find("Scrollback: 18 of 18 lines back"), std::string::npos) << view.text(0);
+    EXPECT_EQ(view.text(KEY_BAR_ROW), live.text(KEY_BAR_ROW));
+    EXPECT_EQ(keys.seen[2].cells, live.cells) << "Esc brings back the live screen and status line";
+    EXPECT_EQ(sent(), "");
+}
+
+// 100 lines: 78 kept, 79..100 live on rows 1..22. PgUp opens the view a
+// page back, at 23.
+TEST_F(OnlineLoopTest, TheScrollbackViewMovesByPageLineAndToEitherEnd) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> keys;  // after PgUp
+        int back;
+        std::string firstRow;
+    } cases[] = {
+        {"PgUp opens a page back", {}, 23, "line 56"},
+        {"PgUp again", {KEY_PAGE_UP}, 46, "line 33"},
+        {"up a line", {KEY_ARROW_UP}, 24, "line 55"},
+        {"down a line", {KEY_ARROW_DOWN}, 22, "line 57"},
+        {"Home to the oldest", {KEY_PC_HOME}, 78, "line 1"},
+        {"no further than the oldest", {KEY_PC_HOME, KEY_ARROW_UP, KEY_PAGE_UP}, 78, "line 1"},
+        {"a page down from the oldest", {KEY_PC_HOME, KEY_PAGE_DOWN}, 55, "line 24"},
+        {"End to the live screen", {KEY_PC_END}, 0, "line 79"},
+        {"no further than the live screen", {KEY_PAGE_DOWN, KEY_ARROW_DOWN}, 0, "line 79"},
+        {"function keys are ignored", {KEY_F3, KEY_F10}, 23, "line 56"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        showCallStatus();
+        receive(numberedLines(100));
+        std::vector<std::uint8_t> typed{KEY_PAGE_UP};
+        typed.insert(typed.end(), c.keys.begin(), c.keys.end());
+        typed.push_back(KEY_ESC);
+        run(typed);
+        ASSERT_EQ(keys.seen.size(), typed.size() + 1);
+        const ScreenCopy& view = keys.seen[typed.size() - 1];
+        EXPECT_EQ(trimmedText(view, 1), c.firstRow);
+        EXPECT_NE(view.text(0).find("Scrollback: " + std::to_string(c.back) + " of 78 "), std::string::npos)
+            << view.text(0);
+        EXPECT_EQ(keys.seen.back().cells, keys.seen[0].cells);
+        EXPECT_EQ(sent(), "");
+    }
+}
+
+TEST_F(OnlineLoopTest, AKeyThatTypesClosesTheScrollbackViewAndIsSent) {
+    showCallStatus();
+    receive(numberedLines(40));
+    run({KEY_PAGE_UP, KEY_ARROW_UP, 'x'});
+    ASSERT_EQ(keys.seen.size(), 4U);
+    EXPECT_EQ(trimmedText(keys.seen[2], 1), "line 1");
+    EXPECT_EQ(keys.seen[3].cells, keys.seen[0].cells);
+    EXPECT_EQ(sent(), "x");
+}
+
+// What arrives while the view is open waits in the ring, unshown, and all of
+// it is shown in order once the view closes.
+TEST_F(OnlineLoopTest, BytesReceivedWhileTheScrollbackIsViewedWaitAndAreAllShownAfter) {
+    receive(numberedLines(30));
+    std::string later;
+    constexpr int LATER_LINES = 300;
+    for (int number = 1; number <= LATER_LINES; ++number) later += "more " + std::to_string(number) + "\r\n";
+    std::size_t waitingInView = 0;
+    bool shownInView = false;
+    bool delivered = false;
+    keys.push(KEY_PAGE_UP);
+    keys.keyWaitingAfter(1);
+    keys.onWait = [&](int) {
+        if (!delivered && textRow(0).find("Scrollback") != std::string::npos) {
+            delivered = true;
+            receive(later);
+            std::vector<std::uint8_t> buffer(later.size() + 1);
+            waitingInView = peekBytes(buffer.data(), buffer.size());
+            for (int row = 1; row <= 23; ++row) shownInView |= textRow(row).find("more") != std::string::npos;
+            keys.push(KEY_ESC);
+        } else if (delivered && keys.remaining() == 0) {
+            keys.push(KEY_F10);
+        }
+    };
+    runOnlineLoop();
+    ASSERT_TRUE(delivered);
+    EXPECT_EQ(waitingInView, later.size());
+    EXPECT_FALSE(shownInView);
+    std::vector<std::string> lines;
+    for (int index = 0; index < scrollbackLineCount(); ++index) {
+        std::string text;
+        for (int column = 0; column < SCREEN_COLUMNS; ++column)
+            text.push_back(static_cast<char>(scrollbackLine(index)[column] & 0xFF));
+        lines.push_back(text);
+    }
+    for (int row = 1; row <= 23; ++row) lines.push_back(textRow(row));
+    std::vector<std::string> more;
+    for (std::string& text : lines) {
+        text.erase(text.find_last_not_of(' ') + 1);
+        if (text.starts_with("more ")) more.push_back(text);
+    }
+    ASSERT_EQ(more.size(), static_cast<std::size_t>(LATER_LINES));
+    for (int number = 1; number <= LATER_LINES; ++number)
+        EXPECT_EQ(more[number - 1], "more " + std::to_string(number));
+    EXPECT_EQ(sent(), "");
 }
 
 }  // namespace
