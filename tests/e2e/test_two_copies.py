@@ -48,7 +48,16 @@ class SampleMenu(unittest.TestCase):
             caller.type("LNK")
             caller.press("Enter")
             caller.wait_for_text("Address of the answering Linkwell")
-            caller.go_online("localhost:%d" % answer_port, prompt="Address of the answering Linkwell")
+            question = [caller.row(r).strip() for r in range(1, 24) if caller.row(r).strip()]
+            address = "localhost:%d" % answer_port
+            caller.type(address)
+            caller.wait_for_text(address)
+            # the typed address covers none of the question's words
+            shown = caller.text()
+            for line in question:
+                self.assertIn(line, shown)
+            caller.press("Enter")
+            caller.wait_for_row(24, "HangUp", timeout=30)
             host.wait_for_text("CONNECT", timeout=20)
             caller.type("greetings from the caller")
             host.wait_for_text("greetings from the caller")
